@@ -1,0 +1,149 @@
+#include "platform/inifile.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/files.h"
+
+namespace platform {
+namespace {
+
+std::string trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+  return s.substr(b, e - b);
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find('\n', i);
+    if (j == std::string::npos) j = text.size();
+    std::string line = text.substr(i, j - i);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    i = j + 1;
+  }
+  return lines;
+}
+
+// "[name]" gives name; anything else gives nullopt.
+std::optional<std::string> sectionName(const std::string& line) {
+  std::string t = trim(line);
+  if (t.size() < 2 || t.front() != '[') return std::nullopt;
+  auto close = t.find(']');
+  if (close == std::string::npos) return std::nullopt;
+  return trim(t.substr(1, close - 1));
+}
+
+// "key=value" gives key; comments and lines without '=' give nullopt.
+std::optional<std::string> keyName(const std::string& line, std::string* value) {
+  std::string t = trim(line);
+  if (t.empty() || t[0] == ';') return std::nullopt;
+  auto eq = t.find('=');
+  if (eq == std::string::npos) return std::nullopt;
+  if (value) *value = trim(t.substr(eq + 1));
+  return trim(t.substr(0, eq));
+}
+
+std::string unquote(std::string v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    v = v.substr(1, v.size() - 2);
+  return v;
+}
+
+}  // namespace
+
+bool equalsNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string IniFile::readString(const std::string& section, const std::string& key,
+                                const std::string& def) const {
+  auto text = readFile(path_);
+  if (!text) return def;
+  bool inSection = false;
+  for (const auto& line : splitLines(*text)) {
+    if (auto s = sectionName(line)) {
+      inSection = equalsNoCase(*s, section);
+      continue;
+    }
+    if (!inSection) continue;
+    std::string value;
+    if (auto k = keyName(line, &value); k && equalsNoCase(*k, key)) return unquote(value);
+  }
+  return def;
+}
+
+long IniFile::readInt(const std::string& section, const std::string& key, long def) const {
+  const std::string marker = "\x01missing\x01";
+  std::string v = readString(section, key, marker);
+  if (v == marker) return def;
+  const char* p = v.c_str();
+  char* end = nullptr;
+  long n = std::strtol(p, &end, 10);
+  return end == p ? 0 : n;
+}
+
+std::vector<std::string> IniFile::keys(const std::string& section) const {
+  std::vector<std::string> out;
+  auto text = readFile(path_);
+  if (!text) return out;
+  bool inSection = false;
+  for (const auto& line : splitLines(*text)) {
+    if (auto s = sectionName(line)) {
+      inSection = equalsNoCase(*s, section);
+      continue;
+    }
+    if (inSection)
+      if (auto k = keyName(line, nullptr)) out.push_back(*k);
+  }
+  return out;
+}
+
+bool IniFile::writeString(const std::string& section, const std::string& key,
+                          const std::optional<std::string>& value) {
+  std::vector<std::string> lines;
+  if (auto text = readFile(path_)) lines = splitLines(*text);
+
+  long sectionLine = -1, keyLine = -1, lastInSection = -1;
+  bool inSection = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (auto s = sectionName(lines[i])) {
+      inSection = equalsNoCase(*s, section);
+      if (inSection && sectionLine < 0) {
+        sectionLine = static_cast<long>(i);
+        lastInSection = static_cast<long>(i);
+      }
+      continue;
+    }
+    if (!inSection) continue;
+    if (!trim(lines[i]).empty()) lastInSection = static_cast<long>(i);
+    if (keyLine < 0)
+      if (auto k = keyName(lines[i], nullptr); k && equalsNoCase(*k, key)) keyLine = static_cast<long>(i);
+  }
+
+  if (!value) {
+    if (keyLine < 0) return true;
+    lines.erase(lines.begin() + keyLine);
+  } else if (keyLine >= 0) {
+    lines[static_cast<size_t>(keyLine)] = key + "=" + *value;
+  } else if (sectionLine >= 0) {
+    lines.insert(lines.begin() + lastInSection + 1, key + "=" + *value);
+  } else {
+    if (!lines.empty() && !trim(lines.back()).empty()) lines.push_back("");
+    lines.push_back("[" + section + "]");
+    lines.push_back(key + "=" + *value);
+  }
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return writeFileAtomic(path_, out);
+}
+
+}  // namespace platform

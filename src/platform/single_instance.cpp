@@ -1,0 +1,95 @@
+#include "platform/single_instance.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace platform {
+namespace {
+
+bool fillAddress(const std::string& path, sockaddr_un& addr) {
+  std::memset(&addr, 0, sizeof addr);
+  addr.sun_family = AF_UNIX;
+  if (path.size() >= sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(std::string mutexName) : name_(std::move(mutexName)) {}
+
+SingleInstance::~SingleInstance() { release(); }
+
+std::string SingleInstance::lockPath() const { return joinPath(runtimeDir(), name_ + ".lock"); }
+std::string SingleInstance::socketPath() const { return joinPath(runtimeDir(), name_ + ".sock"); }
+
+bool SingleInstance::acquire() {
+  makeDirs(runtimeDir());
+  lockFd_ = ::open(lockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lockFd_ < 0) return true;  // no place for a lock: run without the guard rather than not at all
+  if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    ::close(lockFd_);
+    lockFd_ = -1;
+    return false;
+  }
+  // We hold the lock, so a socket file left by a crashed run is stale.
+  std::string sock = socketPath();
+  ::unlink(sock.c_str());
+  sockaddr_un addr;
+  if (!fillAddress(sock, addr)) return true;
+  listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (listenFd_ >= 0 &&
+      (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listenFd_, 4) != 0)) {
+    ::close(listenFd_);
+    listenFd_ = -1;
+  }
+  return true;
+}
+
+bool SingleInstance::notifyRunningInstance() const {
+  sockaddr_un addr;
+  if (!fillAddress(socketPath(), addr)) return false;
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            ::write(fd, "show\n", 5) == 5;
+  ::close(fd);
+  return ok;
+}
+
+bool SingleInstance::takeShowRequest() {
+  if (listenFd_ < 0) return false;
+  int c = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (c < 0) return false;
+  // The sender writes its request and closes at once; wait briefly for it on the socket.
+  pollfd p{c, POLLIN, 0};
+  char buf[16] = {};
+  ssize_t n = 0;
+  if (::poll(&p, 1, 1000) > 0) n = ::read(c, buf, sizeof buf - 1);
+  ::close(c);
+  return n >= 4 && std::strncmp(buf, "show", 4) == 0;
+}
+
+void SingleInstance::release() {
+  if (listenFd_ >= 0) {
+    ::close(listenFd_);
+    listenFd_ = -1;
+    ::unlink(socketPath().c_str());
+  }
+  if (lockFd_ >= 0) {
+    ::close(lockFd_);
+    lockFd_ = -1;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// One running instance per mutex name. The first start holds an flock on
+// "$XDG_RUNTIME_DIR/<name>.lock" and listens on the local socket "<name>.sock"; a second start
+// finds the lock taken, sends "show" over the socket (the first window then shows itself) and ends.
+#pragma once
+#include <string>
+
+namespace platform {
+
+class SingleInstance {
+ public:
+  explicit SingleInstance(std::string mutexName);
+  ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+
+  // True when this process is now the one instance (lock taken, socket listening).
+  bool acquire();
+  // For a second start: asks the running instance to show itself. False when nobody answers.
+  bool notifyRunningInstance() const;
+  // The listening socket of the first instance (-1 when none); readable when a request came.
+  int listenFd() const { return listenFd_; }
+  // Accepts and reads one pending request; true when it asked to show the window.
+  bool takeShowRequest();
+  void release();
+
+  std::string lockPath() const;
+  std::string socketPath() const;
+
+ private:
+  std::string name_;
+  int lockFd_ = -1;
+  int listenFd_ = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,167 @@
+#include "ui/headless_host.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace ui {
+namespace {
+
+std::vector<std::string> splitAnswerLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::string lowerAscii(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// "&Anderen Pfad auswählen" matches "Anderen Pfad auswählen" and the text with the ampersand.
+bool matchesButtonText(const std::string& answer, const std::string& text) {
+  std::string plain;
+  for (char c : text)
+    if (c != '&') plain.push_back(c);
+  return lowerAscii(answer) == lowerAscii(text) || lowerAscii(answer) == lowerAscii(plain);
+}
+
+class HeadlessProgress : public Progress {
+ public:
+  void setText(const std::string&) override {}
+  void setPercent(int) override {}
+  bool pump() override { return false; }
+};
+
+}  // namespace
+
+std::string oneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += "\\n";
+    else if (c != '\r') out.push_back(c);
+  }
+  return out;
+}
+
+HeadlessHost::HeadlessHost() : out_(&std::cerr) {
+  if (const char* a = std::getenv("TARNOVW_ANSWERS"); a && *a) {
+    for (auto& l : splitAnswerLines(a)) answers_.push_back(l);
+  } else if (const char* f = std::getenv("TARNOVW_ANSWERS_FILE"); f && *f) {
+    std::ifstream in(f);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    for (auto& l : splitAnswerLines(ss.str())) answers_.push_back(l);
+  }
+}
+
+HeadlessHost::HeadlessHost(std::vector<std::string> answers, std::ostream* out)
+    : answers_(answers.begin(), answers.end()), out_(out) {}
+
+std::optional<std::string> HeadlessHost::nextAnswer() {
+  if (answers_.empty()) return std::nullopt;
+  std::string a = answers_.front();
+  answers_.pop_front();
+  return a;
+}
+
+void HeadlessHost::say(const std::string& line) {
+  if (out_) (*out_) << line << std::endl;
+}
+
+int HeadlessHost::messageBox(const std::string& text, const std::string& caption, unsigned style) {
+  shown_.push_back(text);
+  say("MsgBox: " + oneLine(text));
+  auto buttons = buttonsOf(style);
+  int chosen = defaultButtonOf(style);
+  if (buttons.size() > 1) {
+    if (auto a = nextAnswer()) {
+      bool matched = false;
+      for (int b : buttons)
+        if (lowerAscii(*a) == buttonWord(b)) {
+          chosen = b;
+          matched = true;
+        }
+      if (!matched) say("Answer '" + *a + "' fits no button; the default is taken");
+    }
+    say(std::string("Answer: ") + buttonWord(chosen));
+  }
+  return chosen;
+}
+
+OwnButtonResult HeadlessHost::ownButtonBox(const OwnButtonRequest& request) {
+  std::string text = request.text;
+  if (!request.secondText.empty()) text += "\n" + request.secondText;
+  shown_.push_back(text);
+  say("MsgBox: " + oneLine(text));
+  OwnButtonResult result;
+  if (request.buttons.empty()) return result;
+  const OwnButton* chosen = &request.buttons.front();
+  for (const auto& b : request.buttons)
+    if (b.isDefault) {
+      chosen = &b;
+      break;
+    }
+  if (auto a = nextAnswer()) {
+    bool matched = false;
+    for (const auto& b : request.buttons) {
+      bool word = (lowerAscii(*a) == "cancel" && b.isCancel) || (lowerAscii(*a) == "ok" && b.isDefault);
+      if (matchesButtonText(*a, b.text) || word) {
+        chosen = &b;
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) say("Answer '" + *a + "' fits no button; the default is taken");
+  }
+  say("Answer: " + chosen->text);
+  result.value = chosen->value;
+  return result;
+}
+
+std::optional<std::string> HeadlessHost::textQuestion(const std::string& kind, const std::string& title) {
+  say(kind + ": " + oneLine(title));
+  auto a = nextAnswer();
+  if (!a || a->empty() || lowerAscii(*a) == "cancel") {
+    say("Answer: cancel");
+    return std::nullopt;
+  }
+  say("Answer: " + *a);
+  return a;
+}
+
+std::optional<FileDialogResult> HeadlessHost::openFile(const FileDialogRequest& request) {
+  auto a = textQuestion("OpenFile", request.title);
+  if (!a) return std::nullopt;
+  return FileDialogResult{*a, request.filterIndex};
+}
+
+std::optional<FileDialogResult> HeadlessHost::saveFile(const FileDialogRequest& request) {
+  auto a = textQuestion("SaveFile", request.title);
+  if (!a) return std::nullopt;
+  return FileDialogResult{*a, request.filterIndex};
+}
+
+std::optional<std::string> HeadlessHost::chooseFolder(const std::string& title, const std::string&) {
+  return textQuestion("Folder", title);
+}
+
+std::optional<std::string> HeadlessHost::askText(const std::string& title, const std::string& prompt,
+                                                 const std::string&) {
+  return textQuestion("Text", title.empty() ? prompt : title + ": " + prompt);
+}
+
+std::unique_ptr<Progress> HeadlessHost::openProgress(const std::string&, const std::string&) {
+  return std::make_unique<HeadlessProgress>();
+}
+
+void HeadlessHost::beep(unsigned type) { beeps_.push_back(type); }
+
+}  // namespace ui

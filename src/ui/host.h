@@ -1,0 +1,107 @@
+// The seam for everything that asks or tells the user. The core calls ui::host(); the desktop
+// front end installs a Qt Host, tests and batch jobs the headless Host. Texts are UTF-8.
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// Message box style flags (the low 16 bits of the Windows flags the program passes).
+namespace mb {
+constexpr unsigned kOk = 0x0;
+constexpr unsigned kOkCancel = 0x1;
+constexpr unsigned kAbortRetryIgnore = 0x2;
+constexpr unsigned kYesNoCancel = 0x3;
+constexpr unsigned kYesNo = 0x4;
+constexpr unsigned kRetryCancel = 0x5;
+constexpr unsigned kButtonMask = 0xF;
+constexpr unsigned kIconError = 0x10;        // 16
+constexpr unsigned kIconQuestion = 0x20;     // 32
+constexpr unsigned kIconExclamation = 0x30;  // 48
+constexpr unsigned kIconInformation = 0x40;  // 64
+constexpr unsigned kIconMask = 0xF0;
+constexpr unsigned kDefButton2 = 0x100;
+constexpr unsigned kDefButton3 = 0x200;
+constexpr unsigned kDefButtonMask = 0xF00;
+}  // namespace mb
+
+// Buttons a message box returns.
+enum ButtonId : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+// The buttons of a style, in the order shown, and the one taken by default.
+std::vector<int> buttonsOf(unsigned style);
+int defaultButtonOf(unsigned style);
+const char* buttonWord(int id);  // "ok", "cancel", "yes", ...
+
+// A message box with buttons of the program's own choice.
+struct OwnButton {
+  int value = 0;          // returned when chosen
+  std::string text;       // "&OK", "&Anderen Pfad auswählen", ...
+  bool isDefault = false;
+  bool isCancel = false;
+};
+struct OwnButtonRequest {
+  std::string caption = "TARNOVW";
+  std::string text;
+  std::string secondText;  // smaller text below, may be empty
+  unsigned iconFlags = 0;  // mb::kIcon...
+  std::string checkBoxText;  // empty: no check box
+  std::vector<OwnButton> buttons;  // at most 10
+};
+struct OwnButtonResult {
+  int value = 0;
+  bool checked = false;
+};
+
+struct FileFilter {
+  std::string name;     // "MS-WORD-Formularvorlage"
+  std::string pattern;  // "*.frm" (several separated by ';')
+};
+struct FileDialogRequest {
+  std::string title;
+  std::string initialPath;  // folder or file
+  std::vector<FileFilter> filters;
+  int filterIndex = 1;  // 1-based, as the settings remember it
+  bool mustExist = true;
+};
+struct FileDialogResult {
+  std::string path;
+  int filterIndex = 1;
+};
+
+// A progress dialog with its cancel flag.
+class Progress {
+ public:
+  virtual ~Progress() = default;
+  virtual void setText(const std::string& text) = 0;
+  virtual void setPercent(int percent) = 0;
+  // Lets the user act (paint, press cancel); true once cancel was pressed.
+  virtual bool pump() = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual bool interactive() const = 0;
+
+  // Shows the text with the caption and style; returns the button pressed.
+  virtual int messageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
+  virtual OwnButtonResult ownButtonBox(const OwnButtonRequest& request) = 0;
+  virtual std::optional<FileDialogResult> openFile(const FileDialogRequest& request) = 0;
+  virtual std::optional<FileDialogResult> saveFile(const FileDialogRequest& request) = 0;
+  virtual std::optional<std::string> chooseFolder(const std::string& title, const std::string& initial) = 0;
+  virtual std::optional<std::string> askText(const std::string& title, const std::string& prompt,
+                                             const std::string& initial) = 0;
+  virtual std::unique_ptr<Progress> openProgress(const std::string& title, const std::string& text) = 0;
+  // Plays a sound or a beep (the headless Host records it).
+  virtual void beep(unsigned type) {}
+};
+
+// The Host in use. Until one is installed, a headless Host answering from the environment.
+Host& host();
+void setHost(Host* h);  // not owned; nullptr restores the default headless Host
+
+}  // namespace ui

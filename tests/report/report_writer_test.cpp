@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "report/rtf_escape.h"
-#include "support/test_dir.h"
+#include "report/support/test_dir.h"
 
 namespace report {
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -28,6 +29,7 @@ class FillFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = testDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir_);  // every run starts from an empty folder
     platform::makeDirs(dir_);
     setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
     setenv("TMPDIR", dir_.c_str(), 1);

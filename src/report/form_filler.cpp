@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "app/messages.h"
@@ -122,6 +123,8 @@ class FormFiller {
   int repeatState_ = 0;
   std::int64_t blockStartTpl_ = 0;
   int counterAtBlockStart_ = 0;
+  int counterAtLastReturn_ = 0;  // a pass must get further than every pass before it
+  bool returning_ = false;
   int blockStarts_ = 0;
   bool updateInForce_ = false;
   int updateCount_ = 0;
@@ -573,6 +576,8 @@ FormFiller::Step FormFiller::otherRun(Token& t, std::vector<std::int64_t>*& watc
     t.text[static_cast<size_t>(t.codeAt[code]) + 2] = 'B';
     blockStartTpl_ = lastOpenTpl_;
     counterAtBlockStart_ = counter_;
+    if (!returning_) counterAtLastReturn_ = std::numeric_limits<int>::min();
+    returning_ = false;
     repeatState_ = 1;
   }
   // 10. End of a repeat block.
@@ -580,7 +585,11 @@ FormFiller::Step FormFiller::otherRun(Token& t, std::vector<std::int64_t>*& watc
     if (sortState_ == 2 || sortState_ == 3) fault(fault::kBlockEndInSortBlock);
     repeatState_ = 2;
     if (status() != 4) {
-      if (counter_ <= counterAtBlockStart_) fault(fault::kNoAdvanceInBlock);
+      // Counter codes between the block's brace and "##B" could set the counter back before every
+      // pass; a pass that gets no further than the one before would then repeat for ever.
+      if (counter_ <= counterAtBlockStart_ || counter_ <= counterAtLastReturn_) fault(fault::kNoAdvanceInBlock);
+      counterAtLastReturn_ = counter_;
+      returning_ = true;
       scanner_.seek(blockStartTpl_);
       writer_.stepBack(lastOpenWrite_);
       groupChange_ = false;

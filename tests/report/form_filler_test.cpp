@@ -361,3 +361,16 @@ TEST_F(FormFill, NotAnRtfTemplateCannotOpen) {
 
 }  // namespace
 }  // namespace report
+
+namespace report {
+namespace {
+
+TEST_F(FormFill, PassThatSetsTheCounterBackIsFault7) {
+  auto src = test::devices({"A", "B", "C"});
+  // "#@!" before "##B" in the block's group would restart every pass at the saved counter.
+  EXPECT_EQ(fill("{\\rtf1 ##V701 {\\v #@=}{#@!\\v ##B}{\\v #@(27,5+)}x{\\v ##C}}", src), "<failed>");
+  EXPECT_NE(shown().back().find("Kein Inkrementierzeichen"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace report

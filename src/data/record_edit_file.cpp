@@ -69,8 +69,11 @@ bool writeRecordEditFile(const std::string& dir, long index, const FieldTable& f
 
 bool readRecordEditFile(const std::string& dir, long index, FieldTable& fields) {
   auto bytes = platform::readFile(pathIn(dir, index));
-  if (!bytes) return false;
-  LineReader reader{*bytes};
+  return bytes && parseRecordEditFile(*bytes, index, fields);
+}
+
+bool parseRecordEditFile(const std::string& bytes, long index, FieldTable& fields) {
+  LineReader reader{bytes};
   std::string line;
   size_t length = 0;
   if (!reader.next(line, length) || line != recordEditFileName(index)) return false;

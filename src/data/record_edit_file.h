@@ -20,5 +20,7 @@ bool writeRecordEditFile(const std::string& dir, long index, const FieldTable& f
 // all 551 slots read in order (each value at most 250 characters); the marks (bit 1 of the value
 // test, bit 0 of a batch file) come along. Anything else leaves the table untouched and gives false.
 bool readRecordEditFile(const std::string& dir, long index, FieldTable& fields);
+// The same on the bytes of such a file.
+bool parseRecordEditFile(const std::string& bytes, long index, FieldTable& fields);
 
 }  // namespace data

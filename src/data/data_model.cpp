@@ -64,19 +64,28 @@ long templateTestCount() { return app::session().options.templateTestCount; }
 void setProducerHook(RecordHook hook) { producerHook() = std::move(hook); }
 void setValueTestHook(RecordHook hook) { valueTestHook() = std::move(hook); }
 
-int refineRecordKind(int fileKind, std::string_view version, FieldTable& fields) {
+int recordKindOf(int fileKind, std::string_view version, std::string_view field2, std::string_view field322,
+                 const char** standardName) {
+  if (standardName) *standardName = nullptr;
   int kind = fileKind;
   if (!isDoranexFamily(kind)) return kind;
   if (kind == kDoranex0701 && startsWith(version, "S4_1.")) return kDoranex4;
-  kind = kindOfRecordHeader(fields.get(kRecordHeaderField));
+  kind = kindOfRecordHeader(field2);
   if ((kind == kDoranex0701 || kind == kDoranex0702 || kind == kDoranex0701_0702) && !startsWith(version, "4.") &&
-      !hasLetterAndDigit(fields.get(kStandardNameField))) {
-    const char* standard = kind == kDoranex0701   ? "DIN VDE 0701"
-                           : kind == kDoranex0702 ? "DIN VDE 0702"
-                                                  : "DIN VDE 0701-0702";
-    fields.set(kStandardNameField, standard);
+      !hasLetterAndDigit(field322)) {
+    if (standardName)
+      *standardName = kind == kDoranex0701   ? "DIN VDE 0701"
+                      : kind == kDoranex0702 ? "DIN VDE 0702"
+                                             : "DIN VDE 0701-0702";
     kind = kDoranex0701_0702;
   }
+  return kind;
+}
+
+int refineRecordKind(int fileKind, std::string_view version, FieldTable& fields) {
+  const char* standard = nullptr;
+  int kind = recordKindOf(fileKind, version, fields.get(kRecordHeaderField), fields.get(kStandardNameField), &standard);
+  if (standard) fields.set(kStandardNameField, standard);
   return kind;
 }
 
@@ -181,16 +190,25 @@ void DataModel::tokenize(size_t index, int limit) {
   forEachToken(recordLine(index), [&](std::string_view token) {
     auto t = parseToken(token);
     if (!t || t->number < 1 || t->number > limit) return;
-    fields_.set(t->number, oemValueToAnsi(t->value));
+    fields_.setFromOem(t->number, t->value);
     fields_.setMark(t->number, batch && t->number >= 500 ? kMarkFromBatchFile : 0);
   });
 }
 
 int DataModel::recordKind(size_t index) {
   if (index >= records_.size()) return -1;
-  tokenize(index, inBatchDataFileJob() ? kExtendedFieldLimit : kFieldLimit);
-  current_ = -1;
-  return refineRecordKind(fileKind_, version_, fields_);
+  if (!isDoranexFamily(fileKind_)) return fileKind_;
+  // Only fields 2 and 322 decide; the field table is left alone.
+  char field2[kSlotBytes], field322[kSlotBytes];
+  size_t len2 = 0, len322 = 0;
+  forEachToken(recordLine(index), [&](std::string_view token) {
+    auto t = parseToken(token);
+    if (!t) return;
+    if (t->number == kRecordHeaderField) len2 = oemValueToAnsi(t->value, field2, kMaxValueLength);
+    if (t->number == kStandardNameField) len322 = oemValueToAnsi(t->value, field322, kMaxValueLength);
+  });
+  return recordKindOf(fileKind_, version_, std::string_view(field2, len2), std::string_view(field322, len322),
+                      nullptr);
 }
 
 int DataModel::parseRecord(size_t index) {

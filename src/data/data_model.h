@@ -52,6 +52,10 @@ inline constexpr int kRecordHeaderField = 2;
 // The kind of a record from the file's kind, the version and the fields just read (the 0701
 // family is refined by field 2; field 322 may receive the name of the test standard).
 int refineRecordKind(int fileKind, std::string_view version, FieldTable& fields);
+// The same from the texts of fields 2 and 322; *standardName receives the text that field 322
+// would take (nullptr when it stays).
+int recordKindOf(int fileKind, std::string_view version, std::string_view field2, std::string_view field322,
+                 const char** standardName);
 // For kind 1: 3, 4 or 5 when the version (or, for 4, the marker in field 304) selects that layout.
 int kaloVersionOf(std::string_view version, const FieldTable& fields);
 
@@ -104,7 +108,7 @@ class DataModel {
   // (-1 for an index outside the table). Unless a plain fill runs, the producers, the automatic
   // number and the value test preparation follow.
   int parseRecord(size_t index);
-  // Only the data kind of a record (tokenises it into the field table, nothing else runs).
+  // Only the data kind of a record; the field table and the record in it stay as they are.
   int recordKind(size_t index);
   // Get field: the text of a field of record number recordNo (1-based), cut to maxLength; the
   // record is parsed first unless it is the one in the field table. "" for a field outside
@@ -126,6 +130,7 @@ class DataModel {
   void replaceRecordLine(size_t index, const std::string& line);
 
  private:
+  // Fills the field table from the record's tokens with numbers 1..limit.
   void tokenize(size_t index, int limit);
   void giveAutomaticNumber(size_t index, int kind);
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "data/oem_text.h"
+
 namespace data {
 
 FieldTable::FieldTable() {
@@ -18,6 +20,12 @@ void FieldTable::set(int n, std::string_view value) {
   if (!inRange(n)) return;
   size_t len = value.size() < kMaxValueLength ? value.size() : kMaxValueLength;
   std::memcpy(text[n], value.data(), len);
+  text[n][len] = '\0';
+}
+
+void FieldTable::setFromOem(int n, std::string_view oem) {
+  if (!inRange(n)) return;
+  size_t len = oemValueToAnsi(oem, text[n], kMaxValueLength);
   text[n][len] = '\0';
 }
 

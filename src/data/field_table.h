@@ -27,6 +27,8 @@ struct FieldTable {
   std::string_view get(int n) const;
   // Field n becomes the value, cut to 250 characters. Ignored outside 0..550.
   void set(int n, std::string_view value);
+  // Field n becomes a value read from a data file (OEM bytes, converted to ANSI, cut to 250).
+  void setFromOem(int n, std::string_view oem);
   bool isEmpty(int n) const { return get(n).empty(); }
   std::uint8_t mark(int n) const { return inRange(n) ? marks[n] : 0; }
   void setMark(int n, std::uint8_t m) {

@@ -61,22 +61,36 @@ std::optional<Token> parseToken(std::string_view token);
 template <typename Fn>
 void forEachToken(std::string_view line, Fn&& fn) {
   if (line.size() > kMaxRecordLength) line = line.substr(0, kMaxRecordLength);
-  char token[kMaxTokenLength];
-  size_t len = 0;
-  bool hasChar = false;
-  for (char ch : line) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if ((c == 0 || c == ';' || c == '\r' || c == '\n') && hasChar) {
-      fn(std::string_view(token, len));
-      len = 0;
-      hasChar = false;
-      continue;
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  char copy[kMaxTokenLength];
+  while (p < end) {
+    // Bytes that give the token no character: control bytes (a leading NUL among them).
+    while (p < end && static_cast<unsigned char>(*p) < 0x20 && *p != '\t') ++p;
+    if (p >= end) break;
+    // The token runs to the next separator after its first character; most tokens hold no control
+    // byte and are handed over in place.
+    const char* start = p++;
+    bool clean = true;
+    while (p < end) {
+      unsigned char c = static_cast<unsigned char>(*p);
+      if (c == 0 || c == ';' || c == '\r' || c == '\n') break;
+      if (c < 0x20 && c != '\t') clean = false;
+      ++p;
     }
-    if (c < 0x20 && c != '\t') continue;
-    if (len < kMaxTokenLength) token[len++] = ch;
-    hasChar = true;
+    if (clean) {
+      size_t len = static_cast<size_t>(p - start);
+      fn(std::string_view(start, len < kMaxTokenLength ? len : kMaxTokenLength));
+    } else {
+      size_t len = 0;
+      for (const char* q = start; q < p; ++q) {
+        unsigned char c = static_cast<unsigned char>(*q);
+        if ((c >= 0x20 || c == '\t') && len < kMaxTokenLength) copy[len++] = *q;
+      }
+      fn(std::string_view(copy, len));
+    }
+    if (p < end) ++p;  // the separator
   }
-  if (hasChar) fn(std::string_view(token, len));
 }
 
 }  // namespace data

@@ -61,24 +61,31 @@ unsigned char oemByteToAnsi(unsigned char c) { return c < 0x80 ? c : kOemHigh[c 
 
 unsigned char ansiByteToOem(unsigned char c) { return c < 0x80 ? c : kAnsiHigh[c - 0x80]; }
 
-std::string oemValueToAnsi(std::string_view oem) {
-  std::string out;
-  out.reserve(oem.size() + 4);
+size_t oemValueToAnsi(std::string_view oem, char* out, size_t capacity) {
+  size_t total = 0;  // length of the whole converted value, also past the capacity
+  auto put = [&](unsigned char c) {
+    if (total < capacity) out[total] = static_cast<char>(c);
+    ++total;
+  };
   for (char ch : oem) {
     unsigned char c = static_cast<unsigned char>(ch);
     if (isOhmSign(c)) {
-      out += "Ohm";
+      put('O'), put('h'), put('m');
       continue;
     }
-    out.push_back(static_cast<char>(c));
-  }
-  if (out.size() >= 2 && out.back() == '-') out.back() = ' ';
-  for (char& ch : out) {
-    unsigned char c = oemByteToAnsi(static_cast<unsigned char>(ch));
+    c = oemByteToAnsi(c);
     bool control = c < 0x20 && c != '\t';
     bool c1 = c >= 0x7F && c <= 0x9F && c != 0x80 && c != 0x91 && c != 0x92;
-    ch = static_cast<char>(control || c1 ? ' ' : c);
+    put(control || c1 ? ' ' : c);
   }
+  // A trailing minus of the OEM value (never the result of a conversion) becomes a space.
+  if (total >= 2 && total <= capacity && !oem.empty() && oem.back() == '-') out[total - 1] = ' ';
+  return total < capacity ? total : capacity;
+}
+
+std::string oemValueToAnsi(std::string_view oem) {
+  std::string out(oem.size() * 3, '\0');
+  out.resize(oemValueToAnsi(oem, out.data(), out.size()));
   return out;
 }
 

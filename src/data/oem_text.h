@@ -12,6 +12,9 @@ namespace data {
 // minus of a value of two or more characters becomes a space, the OEM bytes are converted, and
 // control bytes (and 0x7F..0x9F except 0x80, 0x91, 0x92) become spaces. Not cut.
 std::string oemValueToAnsi(std::string_view oem);
+// The same written into out (at most capacity bytes, the rest of a longer value is cut off);
+// returns the length written.
+size_t oemValueToAnsi(std::string_view oem, char* out, size_t capacity);
 
 // One byte of OEM converted to ANSI (the table of the value conversion, without the Ohm rule).
 unsigned char oemByteToAnsi(unsigned char c);

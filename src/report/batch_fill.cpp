@@ -3,8 +3,12 @@
 #include "app/dumplog.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
+#include "app/session.h"
+#include "data/data_model.h"
+#include "data/loading.h"
 #include "platform/dynlib.h"
 #include "platform/files.h"
+#include "report/data_record_source.h"
 #include "report/form_files.h"
 
 namespace report {
@@ -33,6 +37,18 @@ bool RunBatchFill(RecordSource& source, const std::string& formPath, const std::
   bool ok = TranRtfFile(source, options);
   app::Log("XLS-RTF after TranRtfFile\r\n");
   return ok;
+}
+
+bool RunBatchFill(const std::string& dataFile, const std::string& formPath, const std::string& reportPath,
+                  bool plainFill) {
+  // The data model reads the job from the session: a batch data file takes every record and
+  // fields up to 550; a plain fill skips the producers.
+  app::StartOptions& job = app::session().options;
+  if (job.batchDataFile.empty()) job.batchDataFile = dataFile;
+  job.plainFill = plainFill;
+  if (!data::LoadDataFile(dataFile)) return false;
+  DataRecordSource source(data::model());
+  return RunBatchFill(source, formPath, reportPath, plainFill);
 }
 
 bool HandOnBatchReport(const std::string& reportPath, int printMode, const std::string& target) {

@@ -51,15 +51,28 @@ bool RunBatchFill(const std::string& dataFile, const std::string& formPath, cons
   return RunBatchFill(source, formPath, reportPath, plainFill);
 }
 
+bool FillFormFromMenu(std::string* reportPath) {
+  app::Log("XLS-RTF start IDD_FRTF\r\n");
+  DataRecordSource source(data::model());
+  TranRtfOptions options;
+  options.plainFill = app::session().options.plainFill;
+  bool ok = TranRtfFile(source, options);
+  app::Log("XLS-RTF after TranRtfFile\r\n");
+  if (ok && reportPath) *reportPath = options.reportPath;
+  return ok;
+}
+
 bool HandOnBatchReport(const std::string& reportPath, int printMode, const std::string& target) {
   if (target.size() >= 4 && upper(target.substr(target.size() - 4)) == ".RTF") {
     if (upper(target) == upper(reportPath)) return true;
     if (platform::copyFile(reportPath, target)) return true;
     app::MsgBox(app::kMbExclamation, msg::kCannotWrite, target.c_str());
     app::Log("-------- EditFile CantWrite <%s>\r\n", target.c_str());
+    app::session().batchResultFailed = true;
     return false;
   }
   if (printMode == kNoPrint) return true;
+  app::session().batchResultFailed = true;  // until Word says it printed
   platform::DynamicLibrary office;
   WordPrintFn print = nullptr;
   if (office.load(app::kOfficeLibrary)) {
@@ -72,7 +85,8 @@ bool HandOnBatchReport(const std::string& reportPath, int printMode, const std::
     return false;
   }
   bool printed = print(reportPath.c_str(), printMode == kPrintMode2 ? 2 : 0, target.c_str()) != 0;
-  if (!printed) app::MsgBox(app::kMbExclamation, msg::kCannotRun, "MS-Word", "");
+  if (printed) app::session().batchResultFailed = false;
+  else app::MsgBox(app::kMbExclamation, msg::kCannotRun, "MS-Word", "");
   if (!target.empty()) platform::removeFile(reportPath);
   return printed;
 }

@@ -22,8 +22,13 @@ bool RunBatchFill(RecordSource& source, const std::string& formPath, const std::
 bool RunBatchFill(const std::string& dataFile, const std::string& formPath, const std::string& reportPath,
                   bool plainFill);
 
-// What a batch job does with its report afterwards. Returns false when the copy to the target or
-// the Word print failed (the result file then says "ERR"):
+// The menu command "Formularvorlage füllen" (1204) on the loaded data file: asks for template and
+// report, fills, and gives the report's path for the editor. False when cancelled or failed.
+bool FillFormFromMenu(std::string* reportPath);
+
+// What a batch job does with its report afterwards. Returns false, and sets the session's batch
+// failure flag, when the copy to the target or the Word print failed (the result file then says
+// "ERR"):
 // - a target ending in ".rtf" (either case) receives a copy of the report (unless it is the report);
 // - otherwise, with a print mode, MSWordDialogPrint of the office helper library prints it (and
 //   the report is deleted when a target was given); a missing library shows its message.

@@ -1,6 +1,9 @@
 #include "report/batch_fill.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/session.h"
 
 #include "platform/paths.h"
 #include "report/support/fill_fixture.h"
@@ -47,14 +50,20 @@ TEST_F(BatchFill, CopiesTheReportToAnRtfTarget) {
     EXPECT_FALSE(HandOnBatchReport(reportPath(), kPrint, locked + "/x.rtf"));
     EXPECT_NE(shown().back().find("kann nicht geschrieben werden"), std::string::npos);
   }
+  app::session().batchResultFailed = false;
   EXPECT_FALSE(HandOnBatchReport(reportPath(), kPrint, dir_ + "/fehlt/x.rtf"));
+  EXPECT_TRUE(app::session().batchResultFailed);
+  app::session().batchResultFailed = false;
   chmod(locked.c_str(), 0700);
 }
 
 TEST_F(BatchFill, WordPrintWithoutTheOfficeLibraryFails) {
   test::writeAll(reportPath(), "{\\rtf1 Bericht}");
+  app::session().batchResultFailed = false;
   EXPECT_FALSE(HandOnBatchReport(reportPath(), kPrintMode2, ""));
   EXPECT_EQ(shown().back(), "Die Datei 'tarnovxls.dll' kann nicht geöffnet werden.");
+  EXPECT_TRUE(app::session().batchResultFailed);
+  app::session().batchResultFailed = false;
   EXPECT_FALSE(HandOnBatchReport(reportPath(), kPrint, "Drucker 1"));
   EXPECT_TRUE(platform::fileExists(reportPath()));  // nothing was printed, nothing deleted
   EXPECT_TRUE(HandOnBatchReport(reportPath(), kNoPrint, ""));

@@ -4,6 +4,8 @@
 #include "platform/paths.h"
 #include "report/file_dialogs.h"
 #include "report/form_files.h"
+#include "report/report_hooks.h"
+#include "app/session.h"
 #include "report/support/fill_fixture.h"
 
 namespace report {
@@ -164,7 +166,8 @@ TEST_F(FileChoice, BatchAndGuidedTestChecksAndDeleteList) {
   size_t before = FilesDeletedAtEndCount();
   ASSERT_TRUE(TranRtfFile(src, options));
   EXPECT_EQ(FilesDeletedAtEndCount(), before + 1);
-  DeleteFilesAtEnd();
+  InstallReportHooks();
+  app::session().hooks.deleteFormEngineTempFiles();  // as the program does when it ends
   EXPECT_FALSE(platform::fileExists(dir_ + "/lx5.rtf"));
   EXPECT_EQ(FilesDeletedAtEndCount(), 0u);
 

@@ -374,3 +374,35 @@ TEST_F(FormFill, PassThatSetsTheCounterBackIsFault7) {
 
 }  // namespace
 }  // namespace report
+
+#include "report/template_fault.h"
+
+namespace report {
+namespace {
+
+TEST(TemplateFault, PathsShowWithoutFolders) {
+  EXPECT_EQ(ShortenPathInMessage("Unzulässige Daten-Datei 'C:\\Forme\\VDE\\test.frm' (12)."),
+            "Unzulässige Daten-Datei 'C:test.frm' (12).");
+  EXPECT_EQ(ShortenPathInMessage("Unzulässige Daten-Datei '/home/u/Forme/test.frm' (12)."),
+            "Unzulässige Daten-Datei 'test.frm' (12).");
+  EXPECT_EQ(ShortenPathInMessage("Unzulässige Daten-Datei 'test.frm' (12)."), "Unzulässige Daten-Datei 'test.frm' (12).");
+  EXPECT_EQ(FaultText(7), "Kein Inkrementierzeichen '+' im ##B-Block");
+  EXPECT_EQ(FaultText(21), "E21");
+  EXPECT_EQ(OemToUtf8("\x81\x84\xe1"), "üäß");
+}
+
+TEST(TemplateFault, ExcerptShowsUpTo100BytesAroundThePosition) {
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes.push_back(static_cast<char>('a' + i % 26));
+  bytes[120] = '\t';
+  MemoryTemplateSource source(bytes);
+  std::string m = FaultMessage("/x/y.frm", 150, 2, &source);
+  size_t open = m.find("\n\n\"");
+  ASSERT_NE(open, std::string::npos);
+  std::string excerpt = m.substr(open + 3);
+  EXPECT_EQ(excerpt, bytes.substr(100, 20) + " " + bytes.substr(121, 29) + "\n" + bytes.substr(150, 50) + "\"");
+  EXPECT_EQ(m.substr(0, open), "Unzulässige Daten-Datei 'y.frm' (150).\n#@-@#-Feld Definitions Feher");
+}
+
+}  // namespace
+}  // namespace report

@@ -50,7 +50,8 @@ bool TemplateScanner::seek(std::int64_t offset) {
   return source_.seek(offset);
 }
 
-int TemplateScanner::getSignificant(std::int64_t* offset) {
+int TemplateScanner::getSignificant(std::int64_t* offset, bool* skipped) {
+  if (skipped) *skipped = false;
   for (;;) {
     int c;
     if (!pushed_.empty()) {
@@ -62,6 +63,7 @@ int TemplateScanner::getSignificant(std::int64_t* offset) {
       c = source_.get();
     }
     if (c < 0 || !isSkipped(c)) return c;
+    if (skipped) *skipped = true;
   }
 }
 
@@ -125,8 +127,16 @@ Token TemplateScanner::next() {
 void TemplateScanner::collectControlWord(Token& token) {
   while (token.text.size() < Token::kMaxBytes) {
     std::int64_t at;
-    int c = getSignificant(&at);
+    bool lineBreak = false;
+    int c = getSignificant(&at, &lineBreak);
     if (c < 0) return;
+    if (lineBreak && token.text.size() > 1) {
+      // A line break ends a control word in RTF ("\par" CR LF "Text"). The break itself is no
+      // part of any token, so the word takes the space that keeps it apart from what follows.
+      pushBack(c, at);
+      if (c != '\\' && c != '{' && c != '}') token.text.push_back(' ');
+      return;
+    }
     if (isWordByte(c)) {
       token.text.push_back(static_cast<char>(c));
     } else if (c == ' ') {

@@ -56,7 +56,7 @@ class TemplateScanner {
     std::int64_t offset;
   };
   // The next byte that is not CR, LF or NUL, with its offset; -1 at the end.
-  int getSignificant(std::int64_t* offset);
+  int getSignificant(std::int64_t* offset, bool* skipped = nullptr);
   int peekSignificant();
   void collectControlWord(Token& token);
   void collectText(Token& token);

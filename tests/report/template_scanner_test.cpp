@@ -53,7 +53,11 @@ TEST(TemplateScanner, CutsTokensByteExactly) {
       {"a\\{b\\}c\\\\d\\'e4\\~e\\-f", "text:a\\{b\\}c\\\\d\\'e4\\~e\\-f|end"},
       {"{\\*\\fldinst x}", "open:{|word:\\*|word:\\fldinst |text:x|close:}|end"},
       // CR, LF and NUL never become part of a token.
-      {std::string("ab\r\ncd\0e", 8) + "\\pa\r\nr x", "text:abcde|word:\\par |text:x|end"},
+      {std::string("ab\r\ncd\0e", 8) + "\\par x", "text:abcde|word:\\par |text:x|end"},
+      // A line break ends a control word as in RTF; the word keeps a space to stay apart.
+      {"\\par\r\nText", "word:\\par |text:Text|end"},
+      {"\\par\r\n\\pard\n{", "word:\\par|word:\\pard|open:{|end"},
+      {"\\b0\r\n x", "word:\\b0 |text: x|end"},
       {"", "end"},
   };
   for (const auto& c : cases) EXPECT_EQ(describe(c.in), c.expected) << c.in;

@@ -22,6 +22,7 @@ namespace {
 constexpr size_t kMaxDeletedAtEnd = 1000;
 constexpr size_t kMaxDeletedAtEndBytes = 30000;
 
+ValueTestHook* g_valueTest = nullptr;
 std::mutex g_deleteMutex;
 std::vector<std::string> g_deleteAtEnd;
 
@@ -58,6 +59,9 @@ std::string TemplateFilterFor(int kind) {
   }
   return std::string(forms) + "MS-WORD-Protokollvorlage|*.rtf|";
 }
+
+void SetValueTestHook(ValueTestHook* hook) { g_valueTest = hook; }
+ValueTestHook* InstalledValueTestHook() { return g_valueTest; }
 
 bool CheckTemplateFile(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -187,7 +191,7 @@ bool TranRtfFile(RecordSource& source, TranRtfOptions& options) {
   request.templateKind = templateKind;
   request.plainFill = options.plainFill;
   request.luxatorMode = options.luxatorMode;
-  request.valueTest = options.valueTest;
+  request.valueTest = options.valueTest ? options.valueTest : g_valueTest;
   request.progress = progress.get();
   bool ok = FillReport(source, request);
   progress.reset();

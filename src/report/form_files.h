@@ -31,13 +31,17 @@ void RemoveFileDeletedAtEnd(const std::string& path);
 void DeleteFilesAtEnd();
 size_t FilesDeletedAtEndCount();
 
+// The value test that fills use when the caller names none (the value test part installs it).
+void SetValueTestHook(ValueTestHook* hook);
+ValueTestHook* InstalledValueTestHook();
+
 struct TranRtfOptions {
   bool chooseFiles = true;     // the menu command: ask for template and report
   std::string templatePath;    // in (batch, guided test) or out (menu)
   std::string reportPath;      // in or out
   bool plainFill = false;
   bool luxatorMode = false;
-  ValueTestHook* valueTest = nullptr;
+  ValueTestHook* valueTest = nullptr;  // nullptr: the installed one
 };
 
 // TranRtfFile: chooses or checks the files, fills the report inside the progress dialog and tells

@@ -184,3 +184,30 @@ TEST_F(FileChoice, BatchAndGuidedTestChecksAndDeleteList) {
 
 }  // namespace
 }  // namespace report
+
+namespace report {
+namespace {
+
+class CountingValueTest : public ValueTestHook {
+ public:
+  bool testRecord(RecordSource&, int) override { return ++calls, true; }
+  int calls = 0;
+};
+
+TEST_F(FileChoice, InstalledValueTestRunsForTemplatesThatAskForIt) {
+  std::string form = dir_ + "/vt.frm";
+  test::writeAll(form, "{\\rtf1 ##V701 ##VT1{\\v ##B}{\\v #@(27,20+)}XX{\\v ##C}}");
+  CountingValueTest hook;
+  SetValueTestHook(&hook);
+  auto src = test::devices({"A", "B"});
+  TranRtfOptions options;
+  options.chooseFiles = false;
+  options.templatePath = form;
+  options.reportPath = dir_ + "/vt.rtf";
+  EXPECT_TRUE(TranRtfFile(src, options));
+  EXPECT_EQ(hook.calls, 2);
+  SetValueTestHook(nullptr);
+}
+
+}  // namespace
+}  // namespace report

@@ -84,3 +84,37 @@ TEST_F(DataSource, BatchFillOfAMissingDataFileFails) {
 
 }  // namespace
 }  // namespace report
+
+#include "app/commands.h"
+#include "report/report_hooks.h"
+
+namespace report {
+namespace {
+
+TEST_F(DataSource, FillCommandOfABatchJob) {
+  std::string form = dir_ + "/LX5_Geraeteliste.frm";
+  test::writeAll(form, test::readAll(form_));
+  app::StartOptions& o = app::session().options;
+  o.job = app::Job::FormFill;
+  o.batchDataFile = data_;
+  o.formPath = form;
+  o.reportPath = dir_ + "/LX5_GERAETELISTE.RTF";
+  o.plainFill = true;
+  o.printMode = 1;
+  o.target = dir_ + "/kopie.rtf";
+  app::session().batchResultFailed = false;
+  ASSERT_TRUE(RunBatchFill(data_, form, o.reportPath, true));  // loads the data file as command 1201 does
+  RegisterReportCommands();
+  FillFormCommand();
+  EXPECT_FALSE(app::session().batchResultFailed) << allShown();
+  EXPECT_EQ(test::readAll(o.target), test::readAll(o.reportPath));
+
+  // A template fault: no report, and the result file must not say OK.
+  test::writeAll(form, "{\\rtf1 ##VLX5{\\v ##B}{\\v #@(27,5)}x{\\v ##C}}");
+  FillFormCommand();
+  EXPECT_TRUE(app::session().batchResultFailed);
+  app::session().batchResultFailed = false;
+}
+
+}  // namespace
+}  // namespace report

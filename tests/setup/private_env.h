@@ -39,6 +39,7 @@ class PrivateHome : public ::testing::Test {
     ::unsetenv("XDG_DOCUMENTS_DIR");
     ::unsetenv("TARNOVW_ANSWERS");
     ::unsetenv("TARNOVW_ANSWERS_FILE");
+    std::filesystem::create_directories(root_ + "/config/tarnovw");
     platform::setRegistryFolderForTesting(root_ + "/config/tarnovw");
     host_ = std::make_unique<ui::HeadlessHost>(std::vector<std::string>{}, &shown_);
     ui::setHost(host_.get());

@@ -39,6 +39,8 @@ class PrivateHome : public ::testing::Test {
     ::unsetenv("XDG_DOCUMENTS_DIR");
     ::unsetenv("TARNOVW_ANSWERS");
     ::unsetenv("TARNOVW_ANSWERS_FILE");
+    ::unsetenv("TARNOVW_PROGRAM_DIR");
+    ::unsetenv("TARNOVW_OPEN_COMMAND");
     std::filesystem::create_directories(root_ + "/config/tarnovw");
     platform::setRegistryFolderForTesting(root_ + "/config/tarnovw");
     host_ = std::make_unique<ui::HeadlessHost>(std::vector<std::string>{}, &shown_);

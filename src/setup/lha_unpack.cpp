@@ -187,7 +187,8 @@ int LhaUnpacker::extract(void* file, int rootFd, Member& m, bool backup) {
   struct stat existing;
   if (::fstatat(folder, leaf, &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode)) {
     if (!(existing.st_mode & S_IWUSR)) ::fchmodat(folder, leaf, (existing.st_mode & 07777) | S_IWUSR, 0);
-    if (backup && place.leaf.size() <= kBackupNameMax) makeBackup(folder, platform::dirPart(m.path), place.leaf);
+    // Every replaced file is kept, whatever the length of its name: the copy may be the only one.
+    if (backup) makeBackup(folder, platform::dirPart(m.path), place.leaf);
   }
 
   std::string tempName = tempNameFor(place.leaf);

@@ -28,7 +28,6 @@ enum Stage : int {
 class LhaUnpacker {
  public:
   static constexpr std::size_t kBlockSize = 8192;
-  static constexpr std::size_t kBackupNameMax = 12;
 
   // A file error: the system error number and the file (shows "ERR #..." by default).
   using FileErrorHandler = std::function<void(int error, const std::string& file)>;

@@ -256,6 +256,50 @@ TEST_F(Kit, ASecondStartOnlyCallsTheFirst) {
   EXPECT_FALSE(fs::exists(root_ + "/tmp/tnvdumps.txt"));
 }
 
+TEST_F(Kit, TheVariantTakesItsTwoDisksAndItsOwnGroup) {
+  fs::remove(bin_ + "TARNOVACC.MDE");
+  makeKit(bin_);
+  // The variant kit: the program archive as the first disk, the front end alone as the second.
+  fs::rename(kit_ + "TARNOVW.001", kit_ + "TARNOVW.M01");
+  std::string second;
+  {
+    std::string d = dir("second");
+    platform::writeFileAtomic(d + "ROZADIZOD.MDE", "new variant front end");
+    std::string lhapack = std::string(TNV_BIN_DIR) + "/../tools/bin/lhapack";
+    ASSERT_EQ(run({lhapack, kit_ + "TARNOVW.M02", d, "ROZADIZOD.MDE"}, root_ + "/pack.err").exitCode, 0);
+  }
+  std::string prog = root_ + "/home/VELMARK/TARNOVW/";
+  fs::create_directories(prog);
+  platform::writeFileAtomic(prog + "ROZADIZOD.MDE", "the user's old front end");
+
+  Outcome r = setup();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::exists(prog + "ROZADIZOD.ID"));
+  EXPECT_EQ(fs::file_size(prog + "ROZADIZOD.ID"), 0u);
+  EXPECT_EQ(platform::readFile(prog + "ROZADIZOD.MDE").value_or(""), "new variant front end");
+  // The second disk keeps a copy of what it replaced.
+  bool backedUp = false;
+  for (const auto& e : fs::directory_iterator(prog))
+    if (e.path().extension() == ".bak")
+      backedUp = platform::readFile(e.path().string() + "/ROZADIZOD.MDE") == std::optional<std::string>("the user's old front end");
+  EXPECT_TRUE(backedUp);
+  EXPECT_EQ(reg(platform::RegRoot::LocalMachine, "Software\\TNV_TNV\\DIRM", ""), prog);
+  std::string group = root_ + "/data/applications/ZEPRA10/";
+  EXPECT_TRUE(fs::exists(group + "ROZADIZOD.desktop"));
+  EXPECT_TRUE(fs::exists(group + "UnInstall.desktop"));
+  EXPECT_FALSE(fs::exists(group + "TARNOVW.desktop"));
+  EXPECT_FALSE(fs::exists(root_ + "/home/Desktop/TARNOVW.desktop"));
+}
+
+TEST_F(Kit, AMissingSecondDiskEndsAnUnattendedRun) {
+  makeKit(bin_);
+  fs::rename(kit_ + "TARNOVW.001", kit_ + "TARNOVW.M01");
+  Outcome r = setup("ok\nIch akzeptiere die Lizenzvereinbarung\nok\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("MsgBox: Wenn Sie ACCESS 97 verwenden"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(root_ + "/home/VELMARK/TARNOVW/ROZADIZOD.ID"));
+}
+
 TEST_F(Kit, TheKitOfTheBuildInstallsItsPrograms) {
   makeKit(TNV_BIN_DIR);
   Outcome r = setup();

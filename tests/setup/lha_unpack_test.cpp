@@ -325,7 +325,7 @@ TEST_F(Unpack, NamesThatLeaveTheProgramDirectoryAreRefused) {
   EXPECT_FALSE(fs::exists("/etc/passwd-tnv"));
 }
 
-TEST_F(Unpack, TheBackupFlagKeepsACopyOfEveryReplacedShortName) {
+TEST_F(Unpack, TheBackupFlagKeepsACopyOfEveryReplacedFile) {
   platform::writeFileAtomic(prog_ + "TARNOVW.MDE", "old front end");
   platform::writeFileAtomic(prog_ + "A-LONGER-NAME.TXT", "old long");
   LhaUnpacker u;
@@ -338,7 +338,7 @@ TEST_F(Unpack, TheBackupFlagKeepsACopyOfEveryReplacedShortName) {
   EXPECT_EQ(folder.size(), 12u);
   EXPECT_EQ(folder.substr(8), ".bak");
   EXPECT_EQ(slurp(u.backupFolder() + "TARNOVW.MDE"), "old front end");
-  EXPECT_FALSE(fs::exists(u.backupFolder() + "A-LONGER-NAME.TXT"));
+  EXPECT_EQ(slurp(u.backupFolder() + "A-LONGER-NAME.TXT"), "old long");
   EXPECT_FALSE(fs::exists(u.backupFolder() + "NEW.TXT"));
   EXPECT_EQ(slurp(prog_ + "TARNOVW.MDE"), "new");
 }

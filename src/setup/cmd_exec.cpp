@@ -1,9 +1,5 @@
 #include "setup/cmd_exec.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "app/dumplog.h"
 #include "platform/doc_classes.h"
 #include "platform/files.h"
@@ -12,9 +8,7 @@
 namespace setup {
 
 long CmdExecWait(const std::string& file, const std::string& parameters, long* exitCode) {
-  char cwd[PATH_MAX];
-  app::Log("CmdExecWait(<%s>,<%s>) getcwd=%s\r\n", file.c_str(), parameters.c_str(),
-           ::getcwd(cwd, sizeof cwd) ? cwd : "");
+  app::Log("CmdExecWait(<%s>,<%s>) getcwd=\r\n", file.c_str(), parameters.c_str());
   std::string program = file;
   if (file.find('/') == std::string::npos && platform::fileExists(file)) program = "./" + file;
   std::vector<std::string> argv{program};

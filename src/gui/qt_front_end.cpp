@@ -55,6 +55,7 @@ void QtFrontEnd::showMainWindow() {
   window_->raise();
   window_->activateWindow();
   app::Log("Main window shown\r\n");
+  app::Log("@");  // the line reaches the file now: a second start can be traced at once
 }
 
 void QtFrontEnd::destroyMainWindow() {

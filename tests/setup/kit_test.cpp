@@ -301,7 +301,17 @@ TEST_F(Kit, AMissingSecondDiskEndsAnUnattendedRun) {
 }
 
 TEST_F(Kit, TheKitOfTheBuildInstallsItsPrograms) {
-  makeKit(TNV_BIN_DIR);
+  // A snapshot of the program directory: other tests may add or remove files there meanwhile.
+  std::string snapshot = dir("build-bin");
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(TNV_BIN_DIR, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    fs::path to = snapshot / fs::relative(it->path(), TNV_BIN_DIR, ec);
+    fs::create_directories(to.parent_path(), ec);
+    fs::copy_file(it->path(), to, fs::copy_options::overwrite_existing, ec);  // a vanished file is skipped
+  }
+  makeKit(snapshot);
   Outcome r = setup();
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::string prog = root_ + "/home/VELMARK/TARNOVW/";

@@ -5,6 +5,7 @@
 #include "gui/kind_choice_dialog.h"
 #include "gui/qt_host.h"
 #include "gui/record_list_dialog.h"
+#include "report/report_hooks.h"
 
 namespace gui {
 namespace {
@@ -19,6 +20,7 @@ void keepInFrontWithoutOwner(QDialog& dialog) {
 void RegisterSubsystems() {
   // Each subsystem registers its commands (load, fill, read, send) here as it arrives.
   data::RegisterDataCommands();
+  report::RegisterReportCommands();
 }
 
 void InstallDesktopDialogs(QtHost& host) {

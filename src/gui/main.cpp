@@ -2,7 +2,6 @@
 // scripts, tests) when TARNOVW_UI=headless is set or no display is available.
 #include <QApplication>
 #include <QScreen>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,24 +13,10 @@
 #include "gui/subsystems.h"
 #include "ui/headless_host.h"
 
-namespace {
-
-bool wantsHeadless() {
-  const char* ui = std::getenv("TARNOVW_UI");
-  if (ui && std::string(ui) == "headless") return true;
-  auto set = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-  };
-  return !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM");
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   gui::RegisterSubsystems();
-  if (wantsHeadless()) {
+  if (ui::headlessWanted()) {
     ui::HeadlessHost host;
     ui::setHost(&host);
     return app::RunProgram(args);

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "setup/installation.h"
+#include "setup/installed_files.h"
 #include "setup/lha_unpack.h"
 #include "ui/headless_host.h"
 
@@ -27,8 +28,18 @@ int main(int argc, char** argv) {
   ui::HeadlessHost host;
   ui::setHost(&host);
   std::string kit = platform::programDir();
+  std::string programDir = platform::withTrailingSlash(dir);
   setup::LhaUnpacker unpacker;
-  int result = unpacker.Unpack(kit, platform::withTrailingSlash(dir), setup::kFormsArchive, false);
+  // The templates join the program directory's list of installed files, so that uninst removes them.
+  setup::InstalledFiles installed(programDir);
+  installed.load();
+  bool added = false;
+  unpacker.setMemberObserver([&](const std::string& member) {
+    installed.add(member);
+    added = true;
+  });
+  int result = unpacker.Unpack(kit, programDir, setup::kFormsArchive, false);
+  if (added) installed.save();
   ui::setHost(nullptr);
   if (result != 1) {
     std::fprintf(stderr, "FORMINST: %s%s not unpacked (stage %d)\n", kit.c_str(), setup::kFormsArchive,

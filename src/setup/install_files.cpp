@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "setup/cmd_exec.h"
+#include "setup/installed_files.h"
 #include "setup/lha_unpack.h"
 #include "setup/setup_dirs.h"
 #include "setup/setup_msgbox.h"
@@ -22,8 +23,6 @@
 
 namespace setup {
 namespace {
-
-constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TNV_TNV";
 
 void makeWritable(const std::string& path) {
   struct stat st;
@@ -70,6 +69,7 @@ void RemoveOldTemplates(const std::string& programDir) {
 
 int UnpackArchives(Installation& inst) {
   LhaUnpacker unpacker;
+  unpacker.setMemberObserver([&inst](const std::string& member) { inst.installed.push_back(member); });
   auto unpack = [&](const char* archive, bool backup) {
     int r = unpacker.Unpack(inst.installDir, inst.programDir, archive, backup);
     if (r != 1) SetupMsgBox(app::kMbExclamation, text::kCannotUnpack, inst.programDir.c_str(), unpacker.stage());
@@ -107,6 +107,7 @@ int UnpackArchives(Installation& inst) {
     SetupMsgBox(app::kMbExclamation, text::kCannotWriteFile, (inst.programDir + kVariantMarker).c_str());
     return 0;
   }
+  inst.installed.push_back(kVariantMarker);
   return 1;
 }
 
@@ -151,12 +152,22 @@ bool WriteFirstSettings(Installation& inst) {
   return true;
 }
 
+void RecordInstalledFiles(Installation& inst) {
+  if (inst.installed.empty()) return;
+  InstalledFiles list(inst.programDir);
+  list.load();
+  for (const auto& path : inst.installed) list.add(path);
+  inst.installed.clear();
+  if (!list.save()) app::Log("InstalledFiles: <%s> not written\r\n", list.listPath().c_str());
+}
+
 int InstallFiles(Installation& inst) {
   app::Log("InstallFiles\r\n");
   app::Log("ApplicationDir: <%s>\r\n", inst.programDir.c_str());
   RemoveOldTemplates(inst.programDir);
 
   int unpacked = UnpackArchives(inst);
+  RecordInstalledFiles(inst);  // what was unpacked stays listed, also after a failure
   bool kitBack = askUntilPresent(inst.installDir + inst.firstArchive(), text::kInsertDisk1);
   if (unpacked != 1 || !kitBack) return 0;
 
@@ -175,7 +186,8 @@ int InstallFiles(Installation& inst) {
   }
 
   // The language marker of the installed program.
-  platform::writeFileAtomic(inst.programDir + "Ger", "Ger");
+  if (platform::writeFileAtomic(inst.programDir + "Ger", "Ger")) inst.installed.push_back("Ger");
+  RecordInstalledFiles(inst);
   for (const char* other : {"Eng", "Ned"}) {
     std::string path = inst.programDir + other;
     if (platform::fileExists(path)) {

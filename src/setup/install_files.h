@@ -13,5 +13,7 @@ int InstallFiles(Installation& inst);
 void RemoveOldTemplates(const std::string& programDir);
 int UnpackArchives(Installation& inst);
 bool WriteFirstSettings(Installation& inst);
+// Adds inst.installed to the program directory's list of installed files (for the uninstaller).
+void RecordInstalledFiles(Installation& inst);
 
 }  // namespace setup

@@ -26,6 +26,8 @@ inline constexpr const char* kGroupVariant = "ZEPRA10";
 inline constexpr const char* kSetupMutex = "TarnovSetupPrevInstanceMutexName";
 inline constexpr const char* kDumpFileName = "tnvdumps.txt";
 inline constexpr std::size_t kProgramDirMax = 260;
+// The uninstall entry (machine-wide) with "DisplayName" and "UninstallString".
+inline constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TNV_TNV";
 
 // One word processor of the editor list: its class key name and what the list shows.
 struct EditorEntry {
@@ -50,6 +52,9 @@ struct Installation {
   std::string iniPath;     // the settings file TARNOVW.INI
   std::vector<EditorEntry> editors;
   int editorSelection = 0;
+
+  // Files put into the program directory and not yet written to its list of installed files.
+  std::vector<std::string> installed;
 
   // AppendStartMenu: the running link number and the group folder stored last.
   int linkNumber = 0;

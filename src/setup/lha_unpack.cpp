@@ -115,14 +115,13 @@ int LhaUnpacker::Unpack(const std::string& installDir, const std::string& progra
       result = 1;
       break;
     }
-    m.path = platform::joinPath(programDir, [&] {
-      std::string p;
-      for (const auto& part : m.parts) p += (p.empty() ? "" : "/") + part;
-      return p;
-    }());
+    std::string relative;
+    for (const auto& part : m.parts) relative += (relative.empty() ? "" : "/") + part;
+    m.path = platform::joinPath(programDir, relative);
     stage_ = kStageExtract;
     result = extract(archive.get(), rootFd, m, backup);
     if (result <= 0) break;
+    if (memberObserver_) memberObserver_(relative);
   }
   ::close(rootFd);
   return result;

@@ -46,6 +46,9 @@ class LhaUnpacker {
   const std::string& backupFolder() const { return backupFolder_; }
 
   void setFileErrorHandler(FileErrorHandler h) { fileError_ = std::move(h); }
+  // Called with the path below the program directory ('/' separated) of every member once it is
+  // in place (the installer lists what it installed).
+  void setMemberObserver(std::function<void(const std::string&)> f) { memberObserver_ = std::move(f); }
   // Called with the size of every block written (tests).
   void setBlockObserver(std::function<void(std::size_t)> f) { blockObserver_ = std::move(f); }
   // Members larger than this fail at stage 24 (fuzzing; 0 = no limit).
@@ -60,6 +63,7 @@ class LhaUnpacker {
   int stage_ = 0;
   FileErrorHandler fileError_;
   std::function<void(std::size_t)> blockObserver_;
+  std::function<void(const std::string&)> memberObserver_;
   std::uint64_t memberSizeLimit_ = 0;
   bool backupTried_ = false;
   std::string backupFolder_;

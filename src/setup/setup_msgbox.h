@@ -5,6 +5,9 @@
 
 namespace setup {
 
+// The task-modal flag of a message box (the low 16 bits reach the host; it is kept for the log).
+inline constexpr unsigned kTaskModal = 0x2000;
+
 int SetupMsgBox(unsigned style, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // The unpacker's file error message "ERR #<code>\r\n<system text>\r\n<file>", as a warning.

@@ -36,6 +36,19 @@ inline constexpr const char* kButtonEnd = "&Ende";
 inline constexpr const char* kButtonOk = "&OK";
 inline constexpr const char* kButtonAccept = "Ich akzeptiere die Lizenzvereinbarung";
 
+// The uninstaller's texts ("%s" the product with its version, then the program directory).
+inline constexpr const char* kUninstallTitle = "TARNOVW Deinstallation";
+inline constexpr const char* kUninstallQuestion =
+    "Soll %s mit allen Programmdateien aus dem Verzeichnis '%s' entfernt werden?\n"
+    "Ihre Messdaten, Berichte und Einstellungen bleiben erhalten.";
+inline constexpr const char* kUninstalled = "%s wurde entfernt.";
+inline constexpr const char* kUninstallChangedKept =
+    "Diese Dateien wurden seit der Installation geändert und bleiben erhalten:";
+inline constexpr const char* kUninstallFailed = "Diese Dateien konnten nicht entfernt werden:";
+inline constexpr const char* kUninstallNoList =
+    "Die Liste der installierten Dateien fehlt: die Dateien im Verzeichnis '%s' bleiben erhalten.";
+inline constexpr const char* kUninstallDirKept = "Das Verzeichnis '%s' enthält weitere Dateien und bleibt erhalten.";
+
 inline constexpr const char* kProductName = "TARNOVW";
 inline constexpr const char* kProductVersion = "V10.0";
 inline constexpr const char* kVariantName = "ZEPRA10";

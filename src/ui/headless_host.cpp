@@ -164,4 +164,14 @@ std::unique_ptr<Progress> HeadlessHost::openProgress(const std::string&, const s
 
 void HeadlessHost::beep(unsigned type) { beeps_.push_back(type); }
 
+bool headlessWanted() {
+  const char* ui = std::getenv("TARNOVW_UI");
+  if (ui && std::string(ui) == "headless") return true;
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  return !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM");
+}
+
 }  // namespace ui

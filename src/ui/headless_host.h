@@ -49,6 +49,10 @@ class HeadlessHost : public Host {
   std::vector<unsigned> beeps_;
 };
 
+// Whether a program runs headless: TARNOVW_UI=headless, or no display (neither DISPLAY,
+// WAYLAND_DISPLAY nor QT_QPA_PLATFORM is set).
+bool headlessWanted();
+
 // "a\nb" for a text with a line break, as the one-line report shows it.
 std::string oneLine(const std::string& text);
 

@@ -15,7 +15,7 @@
 #include "setup/cmd_exec.h"
 #include "setup/editor_list.h"
 #include "setup/install_files.h"
-#include "setup/license_text.h"
+#include "setup/rtf_reader.h"
 #include "setup/prog_type.h"
 #include "setup/setup_dirs.h"
 #include "setup/start_menu.h"

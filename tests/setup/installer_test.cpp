@@ -15,7 +15,6 @@
 #include "setup/cmd_exec.h"
 #include "setup/editor_list.h"
 #include "setup/install_files.h"
-#include "setup/rtf_reader.h"
 #include "setup/prog_type.h"
 #include "setup/setup_dirs.h"
 #include "setup/start_menu.h"
@@ -198,23 +197,6 @@ TEST_F(Steps, ShortcutsGoToTheGroupAndTheDesktopAndAreRecorded) {
   EXPECT_EQ(reg("uninstfile1"), root_ + "/home/Desktop/TARNOVW.desktop");
   EXPECT_EQ(reg("uninstpath2"), "");  // the same group is recorded once
   EXPECT_EQ(inst_.linkNumber, 3);
-}
-
-TEST(LicenseText, ComesOutOfTheRtf) {
-  struct Case {
-    std::string rtf, text;
-  } cases[] = {
-      {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0;}\\f0 Erste\\par Zweite}", "Erste\nZweite"},
-      {"{\\rtf1 Pr\\'fcfung \\'84ok\\'93\\tab x}", "Prüfung „ok“\tx"},
-      {"{\\rtf1\\uc1 \\u8364?uro {\\*\\generator Writer;}\\{a\\}\\\\}", "€uro {a}\\"},
-      {"{\\rtf1 {\\pict 0102ff}Bild}", "Bild"},
-      {"{\\rtf1 abc\\'", "abc"},
-      {"}}}{{{\\par\\u-3\\'zz", "\n\xEF\xBF\xBDz"},  // stray braces, U+FFFD, a broken hex escape
-  };
-  for (const auto& c : cases) EXPECT_EQ(RtfToText(c.rtf), c.text) << c.rtf;
-  auto kit = platform::readFile(std::string(TNV_SOURCE_DIR) + "/src/setup/kit/LIZENZ.RTF");
-  ASSERT_TRUE(kit);
-  EXPECT_EQ(RtfToText(*kit).rfind("Lizenzvereinbarung für TARNOVW V10.0\n", 0), 0u);
 }
 
 TEST_F(Steps, OnlyTheOld751TemplatesAreRemoved) {

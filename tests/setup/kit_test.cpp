@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -16,6 +17,7 @@
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "platform/single_instance.h"
+#include "setup/installed_files.h"
 #include "private_env.h"
 
 namespace fs = std::filesystem;
@@ -65,6 +67,7 @@ class Kit : public tnvtest::PrivateHome {
     // A program directory as the build leaves it: the kit's own programs and the program files.
     fs::copy_file(std::string(TNV_BIN_DIR) + "/setup", bin_ + "setup");
     fs::copy_file(std::string(TNV_BIN_DIR) + "/FORMINST.EXE", bin_ + "FORMINST.EXE");
+    fs::copy_file(std::string(TNV_BIN_DIR) + "/uninst", bin_ + "uninst");
     writeExecutable(bin_ + "tarnovw", "#!/bin/sh\necho \"tarnovw runs in $(dirname \"$0\")\"\n");
     platform::writeFileAtomic(bin_ + "TARNOVACC.MDE", "front end");
     platform::writeFileAtomic(bin_ + "TARNOVW.DAT", randomBytes(3000));  // does not compress: stored
@@ -116,6 +119,13 @@ TEST_F(Kit, InstallsUnattendedIntoAFreshHome) {
   EXPECT_EQ(platform::readFile(prog + "vorlagen/GERAETE.XFR").value_or(""), "xfr");
   EXPECT_EQ(platform::readFile(prog + "Ger").value_or(""), "Ger");
   EXPECT_FALSE(fs::exists(prog + "setup"));
+  // Everything setup, the archive and the forms installer put there is listed for the uninstaller.
+  std::vector<std::string> listed;
+  for (const auto& f : setup::InstalledFiles::Parse(platform::readFile(prog + "uninst.lst").value_or("")))
+    listed.push_back(f.path);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Ger", "PROT0701.FRM", "TARNOVACC.MDE", "TARNOVW.DAT", "demo/ANLAGE.PP",
+                                              "tarnovw", "uninst", "vorlagen/GERAETE.XFR"}));
   Outcome program = run({prog + "tarnovw"}, root_ + "/tarnovw.err");
   EXPECT_EQ(program.exitCode, 0);
 
@@ -141,6 +151,54 @@ TEST_F(Kit, InstallsUnattendedIntoAFreshHome) {
   EXPECT_NE(log.find("------ TARNOVW SETUP START --------"), std::string::npos);
   EXPECT_NE(log.find("STEP_QUIT"), std::string::npos);
   EXPECT_EQ(platform::readFile(root_ + "/tmp/tnvdump.txt"), std::nullopt);  // the program's log stays untouched
+}
+
+TEST_F(Kit, UninstRemovesTheInstallationButNotTheUsersFiles) {
+  makeKit(bin_);
+  ASSERT_EQ(setup().exitCode, 0);
+  std::string prog = root_ + "/home/VELMARK/TARNOVW/";
+  std::string group = root_ + "/data/applications/VELMARK/TARNOVW/";
+  ASSERT_TRUE(fs::exists(group + "UnInstall.desktop"));
+  EXPECT_NE(platform::readFile(group + "UnInstall.desktop").value_or("").find("Exec=" + prog + "uninst\n"),
+            std::string::npos);
+  // The user works: a template edited, data in a data folder below the program directory.
+  ASSERT_TRUE(platform::writeFileAtomic(prog + "PROT0701.FRM", "{\\rtf1 my own form}"));
+  fs::create_directories(prog + "Daten");
+  ASSERT_TRUE(platform::writeFileAtomic(prog + "Daten/KUNDE.PS", "measurements"));
+  platform::registry().setString(platform::RegRoot::CurrentUser, "Software\\TNV_TNV\\TARNOVW", "datapath",
+                                 prog + "Daten/");
+
+  // Without an answer nothing happens: No is the default.
+  ::unsetenv("TARNOVW_ANSWERS");
+  Outcome declined = run({prog + "uninst"}, root_ + "/uninst.err");
+  EXPECT_EQ(declined.exitCode, 1);
+  EXPECT_NE(declined.err.find("MsgBox: Soll TARNOVW V10.0 mit allen Programmdateien"), std::string::npos) << declined.err;
+  EXPECT_TRUE(fs::exists(prog + "tarnovw"));
+
+  ::setenv("TARNOVW_ANSWERS", "yes", 1);
+  Outcome r = run({prog + "uninst"}, root_ + "/uninst.err");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("MsgBox: TARNOVW V10.0 wurde entfernt.\\n\\nDiese Dateien wurden seit der Installation "
+                       "geändert und bleiben erhalten:\\nPROT0701.FRM"),
+            std::string::npos)
+      << r.err;
+  for (const char* gone : {"tarnovw", "uninst", "uninst.lst", "TARNOVW.DAT", "TARNOVACC.MDE", "Ger", "demo",
+                           "vorlagen"})
+    EXPECT_FALSE(fs::exists(prog + gone)) << gone;
+  EXPECT_EQ(platform::readFile(prog + "PROT0701.FRM").value_or(""), "{\\rtf1 my own form}");
+  EXPECT_EQ(platform::readFile(prog + "Daten/KUNDE.PS").value_or(""), "measurements");
+  EXPECT_FALSE(fs::exists(root_ + "/data/applications/VELMARK"));
+  EXPECT_FALSE(fs::exists(root_ + "/home/Desktop/TARNOVW.desktop"));
+  EXPECT_EQ(reg(platform::RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TNV_TNV",
+                "UninstallString"),
+            "");
+  EXPECT_EQ(reg(platform::RegRoot::LocalMachine, "Software\\TNV_TNV\\DIR", ""), "");
+  // The settings stay, and a new installation finds its way again.
+  EXPECT_TRUE(fs::exists(root_ + "/config/tarnovw/TARNOVW.INI"));
+  ::unsetenv("TARNOVW_ANSWERS");
+  EXPECT_EQ(setup().exitCode, 0);
+  EXPECT_TRUE(fs::exists(prog + "tarnovw"));
+  EXPECT_EQ(platform::readFile(prog + "Daten/KUNDE.PS").value_or(""), "measurements");
 }
 
 TEST_F(Kit, ADamagedMemberIsReportedWithStage25) {

@@ -2,16 +2,17 @@
 # Builds the installation kit from the program directory:
 #   scripts/make-kit.sh [BIN_DIR [KIT_DIR]]        (defaults: build/bin and build/kit)
 # The kit holds setup, the forms installer FORMINST.EXE, the agreement LIZENZ.RTF, TARNOVW.001 (every
-# program file of BIN_DIR, packed with "-lh5-") and FORMS.001 (the form and Excel templates, which
-# the forms installer brings into the program directory). The packer is build/tools/bin/lhapack
-# beside BIN_DIR unless LHAPACK names another. Install from the kit with KIT_DIR/setup.
+# program file of BIN_DIR, the uninstaller uninst among them, packed with "-lh5-") and FORMS.001 (the
+# form and Excel templates, which the forms installer brings into the program directory). The packer
+# is build/tools/bin/lhapack beside BIN_DIR unless LHAPACK names another. Install from the kit with
+# KIT_DIR/setup.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$(cd "${1:-$root/build/bin}" && pwd)"
 kit="${2:-$root/build/kit}"
 lhapack="${LHAPACK:-$bin/../tools/bin/lhapack}"
-for f in "$bin/setup" "$bin/FORMINST.EXE" "$lhapack"; do
-  [ -x "$f" ] || { echo "make-kit: $f is missing; build it first (ninja -C build setup forminst lhapack)" >&2; exit 1; }
+for f in "$bin/setup" "$bin/uninst" "$bin/FORMINST.EXE" "$lhapack"; do
+  [ -x "$f" ] || { echo "make-kit: $f is missing; build it first (ninja -C build setup uninst forminst lhapack)" >&2; exit 1; }
 done
 
 rm -rf "$kit"

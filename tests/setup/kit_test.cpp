@@ -220,6 +220,9 @@ TEST_F(Kit, ADamagedMemberIsReportedWithStage25) {
   EXPECT_EQ(r.err.find("erfolgreich"), std::string::npos);
   EXPECT_FALSE(fs::exists(prog + "TARNOVW.DAT"));
   EXPECT_TRUE(fs::exists(prog + "TARNOVACC.MDE"));  // members before the damaged one stay
+  // ... and are listed, so that uninst can remove them.
+  auto listed = setup::InstalledFiles::Parse(platform::readFile(prog + "uninst.lst").value_or(""));
+  EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const auto& f) { return f.path == "TARNOVACC.MDE"; }));
   EXPECT_FALSE(fs::exists(root_ + "/home/Desktop/TARNOVW.desktop"));
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "app/dumplog.h"
@@ -91,10 +92,13 @@ std::string listed(const std::vector<std::string>& names) {
   return out;
 }
 
+// A message with one or two "%s" filled in, whatever their length.
 std::string formatted(const char* format, const std::string& a, const std::string& b = {}) {
-  char buf[2048];
-  std::snprintf(buf, sizeof buf, format, a.c_str(), b.c_str());
-  return buf;
+  int n = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str());
+  if (n <= 0) return {};
+  std::string out(static_cast<std::size_t>(n), '\0');
+  std::snprintf(out.data(), out.size() + 1, format, a.c_str(), b.c_str());
+  return out;
 }
 
 int UninstMsgBox(unsigned style, const std::string& text) {
@@ -188,6 +192,7 @@ void Uninstaller::removeInstalledFiles() {
     return;
   }
   std::set<std::string> folders;  // below the program directory, that held listed files
+  std::vector<InstalledFile> stillThere;  // could not be removed: a later run may try again
   for (const auto& f : list.files()) {
     std::vector<std::string> parts = split(f.path);
     for (std::size_t n = 1; n < parts.size(); ++n) {
@@ -219,6 +224,7 @@ void Uninstaller::removeInstalledFiles() {
     } else {
       app::Log("uninst: <%s> %s\r\n", f.path.c_str(), platform::systemErrorText(errno).c_str());
       result_.failedFiles.push_back(f.path);
+      stillThere.push_back(f);
     }
     ::close(dir);
   }
@@ -236,7 +242,8 @@ void Uninstaller::removeInstalledFiles() {
     ::close(dir);
   }
   ::close(root);
-  platform::removeFile(list.listPath());
+  if (stillThere.empty()) platform::removeFile(list.listPath());
+  else platform::writeFileAtomic(list.listPath(), InstalledFiles::Format(stillThere));
   if (mayRemoveFolder(programDir_) && ::rmdir(programDir_.c_str()) == 0) result_.programDirRemoved = true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/ascii.h"
+
 namespace app {
 namespace {
 
@@ -9,12 +11,6 @@ struct OptionArg {
   std::string name;   // canonical, e.g. "/a", "/W", "/ms"
   std::string value;  // attached value (may be empty)
 };
-
-std::string lowerAscii(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 std::string trimSpaces(const std::string& s) {
   size_t b = s.find_first_not_of(' ');
@@ -33,7 +29,7 @@ bool matchOption(const std::string& arg, OptionArg& out) {
     return true;
   }
   static const char* twoLetter[] = {"us", "mr", "ms", "ss", "su", "ur", "4r", "4s", "5s"};
-  std::string lower = lowerAscii(body);
+  std::string lower = platform::asciiLower(body);
   for (const char* o : twoLetter)
     if (lower.rfind(o, 0) == 0) {
       out = {std::string("/") + o, body.substr(2)};

@@ -134,3 +134,70 @@ void DeviceTest::writeIni(const std::string& text) {
 }
 
 }  // namespace devtest
+
+#include "platform/inifile.h"
+
+namespace devtest {
+
+DataFile parseDataFile(const std::string& bytes) {
+  DataFile f;
+  size_t pos = bytes.find("\r\n");
+  if (pos == std::string::npos) {
+    f.wellFormed = false;
+    return f;
+  }
+  f.header = bytes.substr(0, pos);
+  pos += 2;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find("\r\n", pos);
+    if (end == std::string::npos) {
+      f.wellFormed = false;
+      end = bytes.size();
+    }
+    std::string line = bytes.substr(pos, end - pos);
+    std::map<int, std::string> rec;
+    size_t t = 0;
+    while (t < line.size()) {
+      size_t nul = line.find('\0', t);
+      if (nul == std::string::npos) {
+        f.wellFormed = false;
+        nul = line.size();
+      }
+      std::string token = line.substr(t, nul - t);
+      size_t comma = token.find(',');
+      if (comma == std::string::npos) f.wellFormed = false;
+      else rec[std::atoi(token.substr(0, comma).c_str())] = token.substr(comma + 1);
+      t = nul + 1;
+    }
+    f.records.push_back(rec);
+    pos = end + 2;
+  }
+  return f;
+}
+
+std::string readText(const std::string& path) { return platform::readFile(path).value_or(""); }
+
+SimulatorRun::SimulatorRun(const std::string& description, testersim::SimOptions options, const std::string& iniPath,
+                           int port) {
+  std::string error;
+  auto desc = testersim::parseDescription(description, &error);
+  EXPECT_TRUE(desc) << error;
+  if (!desc) return;
+  sim_ = std::make_unique<testersim::Simulator>(*desc, options);
+  ok_ = sim_->start(&error);
+  EXPECT_TRUE(ok_) << error;
+  if (!ok_) return;
+  platform::IniFile(iniPath).writeString("PORTS", "COM" + std::to_string(port), sim_->devicePath());
+  thread_ = std::thread([this] { sim_->run(stop_); });
+}
+
+SimulatorRun::~SimulatorRun() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+std::string exampleDescription(const std::string& name) {
+  return readText(std::string(TNV_SOURCE_DIR) + "/tools/testersim/examples/" + name);
+}
+
+}  // namespace devtest

@@ -59,3 +59,41 @@ class DeviceTest : public ::testing::Test {
 };
 
 }  // namespace devtest
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include "tools/testersim/simulator.h"
+
+namespace devtest {
+
+// A data file split into its header and records (field number to value), checking that every
+// token is "number,value" followed by a NUL byte and every line ends with CR LF.
+struct DataFile {
+  std::string header;
+  std::vector<std::map<int, std::string>> records;
+  bool wellFormed = true;
+};
+DataFile parseDataFile(const std::string& bytes);
+std::string readText(const std::string& path);
+
+// The simulator on its own thread, its device mapped to COM1 in TARNOVW.INI.
+class SimulatorRun {
+ public:
+  SimulatorRun(const std::string& description, testersim::SimOptions options, const std::string& iniPath,
+               int port = 1);
+  ~SimulatorRun();
+  testersim::Simulator& sim() { return *sim_; }
+  bool ok() const { return ok_; }
+
+ private:
+  std::unique_ptr<testersim::Simulator> sim_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  bool ok_ = false;
+};
+
+std::string exampleDescription(const std::string& name);  // tools/testersim/examples/<name>
+
+}  // namespace devtest

@@ -38,7 +38,13 @@ class TestProgress : public ui::Progress {
  public:
   TestProgress(TestHost& host, int cancelAfter) : host_(host), left_(cancelAfter) { ++host_.openDialogs; }
   ~TestProgress() override { --host_.openDialogs; }
-  void setText(const std::string& text) override { host_.progressTexts.push_back(text); }
+  void setText(const std::string& text) override {
+    host_.progressTexts.push_back(text);
+    if (!host_.cancelOnText.empty() && text == host_.cancelOnText) {
+      host_.cancelOnText.clear();
+      left_ = 0;
+    }
+  }
   void setPercent(int) override {}
   bool pump() override {
     if (left_ < 0) return false;

@@ -30,6 +30,7 @@ class TestHost : public ui::HeadlessHost {
   explicit TestHost(std::vector<std::string> answers, std::ostream* out) : HeadlessHost(std::move(answers), out) {}
   std::unique_ptr<ui::Progress> openProgress(const std::string& title, const std::string& text) override;
   int cancelAfterPumps = -1;
+  std::string cancelOnText;  // or: a cancel press once a dialog showed this text ("5%")
   std::vector<std::string> progressTitles;
   std::vector<std::string> progressTexts;  // every text a dialog showed
   int openDialogs = 0;

@@ -92,7 +92,7 @@ void collectItems(const Image204& image, const Record& rec, std::vector<long> (&
   }
 }
 
-void writeItem(const Image204& image, long pos, int kind, bool newFirmware, DataFileOut& out) {
+void writeItem(const Image204& image, long pos, int kind, bool newFirmware, data::DataFileWriter& out) {
   int size = itemSize204(kind);
   for (int n = 0; n < (size - 1) / 3; ++n) {
     const ValueEntry* entry = valueEntry204(kind, n, newFirmware);
@@ -201,9 +201,9 @@ bool isNewFirmware204(const std::string& idReply) {
   return a > 'A' || b >= 'S';
 }
 
-std::optional<DataFileOut> decode204Image(const Image204& image, const std::string& idReply) {
+std::optional<data::DataFileWriter> decode204Image(const Image204& image, const std::string& idReply) {
   bool newFirmware = isNewFirmware204(idReply);
-  std::optional<DataFileOut> out;
+  std::optional<data::DataFileWriter> out;
   std::vector<long> items[7];
   long dataRecords = 0;
   for (long pos = 1; pos + 1 <= image.size(); pos += 2) {
@@ -219,7 +219,7 @@ std::optional<DataFileOut> decode204Image(const Image204& image, const std::stri
       for (int kind = 1; kind <= 6; ++kind) {
         if (l >= items[kind].size()) continue;
         if (!wrote) {
-          if (!out) out.emplace(k204DataType, k204DataVersion);
+          if (!out) out.emplace(k204DataType, k204DataVersion, data::ValueText::Oem);
           out->record();
           out->field(3, std::to_string(rec.number));
           out->field(4, rec.name);
@@ -230,8 +230,7 @@ std::optional<DataFileOut> decode204Image(const Image204& image, const std::stri
         }
         writeItem(image, items[kind][l], kind, newFirmware, *out);
       }
-      if (!wrote) break;
-      out->record();
+      if (!wrote) break;  // (the next record() or bytes() ends the line)
       // A garbled pointer table can name the same area again and again; a data file holds no
       // more records than the loader keeps.
       if (++dataRecords >= kMaxDataRecords204) return out;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "device/data_file_out.h"
+#include "data/data_writer.h"
 
 namespace device {
 
@@ -66,6 +66,6 @@ std::string formatValue204(double value, bool overRange, const UnitStep* step);
 bool isNewFirmware204(const std::string& idReply);
 
 // Decodes the image; nullopt when it holds no test record (then no data file is written).
-std::optional<DataFileOut> decode204Image(const Image204& image, const std::string& idReply);
+std::optional<data::DataFileWriter> decode204Image(const Image204& image, const std::string& idReply);
 
 }  // namespace device

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "device/data_file_out.h"
+#include "data/data_writer.h"
 #include "platform/files.h"
 
 namespace readerc {
@@ -125,7 +125,7 @@ int DecodeModelCImageToBytes(const std::string& bytes, std::string& fileBytes) {
   fileBytes.clear();
   Transfer t(bytes);
   bool any = false;
-  device::DataFileOut out(kModelCDataType, kModelCDataVersion);
+  data::DataFileWriter out(kModelCDataType, kModelCDataVersion, data::ValueText::Oem);
   std::vector<long> items[16];
   long dataRecords = 0;
   for (long pos = 1; pos + 1 <= t.size(); pos += 2) {
@@ -182,7 +182,6 @@ int DecodeModelCImageToBytes(const std::string& bytes, std::string& fileBytes) {
         if (textLength) out.field(kind * 10 + 7, textOf(t, item + 3 * n + 1, textLength));
       }
       if (!wrote) break;
-      out.record();
       if (++dataRecords >= kMaxDataRecordsC) break;
     }
     if (dataRecords >= kMaxDataRecordsC) break;

@@ -1,5 +1,6 @@
 #include "tools/testersim/description.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -125,7 +126,8 @@ bool parseValue(const std::string& w, ValueSpec& v) {
   }
   char* end = nullptr;
   v.number = std::strtod(s.c_str(), &end);
-  if (s.empty() || *end || v.number < 0) return false;
+  // The testers store magnitudes of at most four digits and an exponent up to 15.
+  if (s.empty() || *end || !std::isfinite(v.number) || v.number < 0 || v.number >= 1e15) return false;
   v.kind = ValueSpec::Kind::Number;
   return true;
 }

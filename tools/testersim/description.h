@@ -11,7 +11,8 @@
 //
 // A value is a number in the base unit (ohm, volt, ampere, second, hertz), ">" before it marks it
 // over range, "-" is no value, "=123483" gives the three stored bytes in hex; for the model C
-// "@30A" is a nominal current (30 mA, character A) and "#abc" three raw characters. An item gets
+// "@30A" is a nominal current (30 mA, character A) and "#abc" (in quotes, as # starts a comment)
+// three raw characters. An item gets
 // as many values as its kind holds; missing ones are stored as no value.
 #pragma once
 #include <optional>

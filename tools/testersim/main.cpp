@@ -9,8 +9,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 
+#include "tools/testersim/image_encoder.h"
 #include "tools/testersim/simulator.h"
 
 namespace {
@@ -30,7 +32,8 @@ void usage() {
                "  --empty          nothing stored\n"
                "  --id TEXT        identify as another tester\n"
                "  --link PATH      also make PATH a symbolic link to the device\n"
-               "  --verbose        tell on standard error what happens\n";
+               "  --verbose        tell on standard error what happens\n"
+               "  --write-image F  write the memory image the tester would send into F and end\n";
 }
 
 long number(const char* s) {
@@ -47,7 +50,7 @@ long number(const char* s) {
 
 int main(int argc, char** argv) {
   testersim::SimOptions opt;
-  std::string descriptionPath, linkPath;
+  std::string descriptionPath, linkPath, imagePath;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> const char* {
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
     else if (a == "--id") opt.foreignId = value();
     else if (a == "--link") linkPath = value();
     else if (a == "--verbose") opt.trace = &std::cerr;
+    else if (a == "--write-image") imagePath = value();
     else if (a == "-h" || a == "--help") {
       usage();
       return 0;
@@ -91,6 +95,21 @@ int main(int argc, char** argv) {
   if (!desc) {
     std::cerr << "testersim: " << descriptionPath << ": " << error << "\n";
     return 1;
+  }
+  if (!imagePath.empty()) {
+    std::string image;
+    if (desc->model == testersim::Model::Kalorin204) {
+      auto i = testersim::encode204Image(*desc, opt.emptyMemory, &error);
+      if (i) image = *i;
+    } else if (auto i = testersim::encodeModelCImage(*desc, &error)) {
+      image = i->transfer;
+    }
+    std::ofstream out(imagePath, std::ios::binary);
+    if (!error.empty() || !out.write(image.data(), static_cast<std::streamsize>(image.size()))) {
+      std::cerr << "testersim: " << (error.empty() ? "cannot write " + imagePath : error) << "\n";
+      return 1;
+    }
+    return 0;
   }
   testersim::Simulator sim(*desc, opt);
   if (!sim.start(&error)) {

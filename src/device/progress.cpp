@@ -8,9 +8,10 @@
 namespace device {
 
 CancellableProgress::CancellableProgress(const std::string& title, const std::string& text, std::string question)
-    : dialog_(ui::host().openProgress(title, text)), question_(std::move(question)) {}
+    : dialog_(ui::host().openProgress(title, text)), title_(title), text_(text), question_(std::move(question)) {}
 
 void CancellableProgress::setText(const std::string& text) {
+  shownText_ = text;
   if (dialog_) dialog_->setText(text);
 }
 
@@ -19,6 +20,7 @@ void CancellableProgress::setPercent(int percent) {
   lastPercent_ = percent;
   char text[32];
   std::snprintf(text, sizeof text, "%d%%", percent & 0xFFFF);
+  shownText_ = text;
   dialog_->setText(text);
   dialog_->setPercent(percent);
 }
@@ -26,13 +28,24 @@ void CancellableProgress::setPercent(int percent) {
 bool CancellableProgress::pump() {
   if (cancelled_ || !dialog_) return cancelled_;
   if (dialog_->pump()) {
-    if (app::MsgBox(app::kMbQuestionYesNo, "%s", question_.c_str()) != ui::IDNO) cancelled_ = true;
+    if (app::MsgBox(app::kMbQuestionYesNo, "%s", question_.c_str()) != ui::IDNO) {
+      cancelled_ = true;
+    } else {
+      // Go on: a fresh dialog, showing what the pressed one showed.
+      dialog_.reset();
+      dialog_ = ui::host().openProgress(title_, text_);
+      if (dialog_ && !shownText_.empty()) dialog_->setText(shownText_);
+      if (dialog_ && lastPercent_ >= 0) dialog_->setPercent(lastPercent_);
+    }
   }
   return cancelled_;
 }
 
 void CancellableProgress::retitle(const std::string& title, const std::string& text) {
   dialog_.reset();
+  title_ = title;
+  text_ = text;
+  shownText_.clear();
   dialog_ = ui::host().openProgress(title, text);
   lastPercent_ = -1;
 }

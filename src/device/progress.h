@@ -11,7 +11,8 @@
 namespace device {
 
 // A progress dialog with the cancel question. Each time the user presses Cancel the question is
-// asked; any answer but "no" sets the cancel flag for good.
+// asked; any answer but "no" sets the cancel flag for good. After a "no" the dialog is shown
+// afresh, so a front end whose dialog stays cancelled once pressed asks only once per press.
 class CancellableProgress {
  public:
   // question: "Einlesen abbrechen?" or "Daten vorbereiten abbrechen?".
@@ -27,6 +28,7 @@ class CancellableProgress {
 
  private:
   std::unique_ptr<ui::Progress> dialog_;
+  std::string title_, text_, shownText_;
   std::string question_;
   bool cancelled_ = false;
   int lastPercent_ = -1;

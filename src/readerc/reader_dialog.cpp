@@ -8,7 +8,9 @@ namespace readerc {
 
 void ReaderDialog::open(int resource, const std::string& title) {
   dialog_.reset();
-  dialog_ = ui::host().openProgress(title, resource == kDialogSearching ? msg::kSearchingDevice : msg::kReadMemoryTitle);
+  title_ = title;
+  text_ = resource == kDialogSearching ? msg::kSearchingDevice : msg::kReadMemoryTitle;
+  dialog_ = ui::host().openProgress(title_, text_);
   lastPercent_ = -1;
 }
 
@@ -31,7 +33,14 @@ std::intptr_t ReaderDialog::handle(unsigned message, std::uintptr_t wparam, std:
     case kCancelCommand: {
       int answer = ui::host().messageBox(msg::kCancelReadingQuestion, msg::kReadMemoryTitle,
                                          ui::mb::kIconError | ui::mb::kYesNo);
-      if (answer != ui::IDNO) cancelled_ = true;
+      if (answer != ui::IDNO) {
+        cancelled_ = true;
+      } else if (dialog_) {
+        // Go on with a fresh dialog: one that stays cancelled once pressed would ask again.
+        int percent = lastPercent_;
+        open(text_ == msg::kSearchingDevice ? kDialogSearching : kDialogReading, title_);
+        if (percent >= 0) setPercent(percent);
+      }
       return 1;
     }
     case kUpdateCommand:

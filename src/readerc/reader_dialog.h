@@ -36,6 +36,7 @@ class ReaderDialog {
 
  private:
   std::unique_ptr<ui::Progress> dialog_;
+  std::string title_, text_;
   bool cancelled_ = false;
   int lastPercent_ = -1;
 };

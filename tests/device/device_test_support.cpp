@@ -47,9 +47,12 @@ class TestProgress : public ui::Progress {
   }
   void setPercent(int) override {}
   bool pump() override {
+    if (pressed_) return true;
     if (left_ < 0) return false;
     if (left_ == 0) {
-      left_ = -1;  // one press
+      left_ = -1;  // one press, in this dialog and in those opened later
+      host_.cancelAfterPumps = -1;
+      pressed_ = host_.stickyCancel;
       return true;
     }
     --left_;
@@ -59,6 +62,7 @@ class TestProgress : public ui::Progress {
  private:
   TestHost& host_;
   int left_;
+  bool pressed_ = false;
 };
 
 }  // namespace

@@ -24,13 +24,14 @@ int logCount(const std::string& line);
 // program closed its port.
 std::unique_ptr<device::Port> shareLine(std::shared_ptr<device::MemoryPort> line);
 
-// A Host whose progress dialogs report a cancel press after a number of pumps (-1: never).
+// A Host whose progress dialogs report one cancel press after a number of pumps (-1: never).
 class TestHost : public ui::HeadlessHost {
  public:
   explicit TestHost(std::vector<std::string> answers, std::ostream* out) : HeadlessHost(std::move(answers), out) {}
   std::unique_ptr<ui::Progress> openProgress(const std::string& title, const std::string& text) override;
   int cancelAfterPumps = -1;
   std::string cancelOnText;  // or: a cancel press once a dialog showed this text ("5%")
+  bool stickyCancel = false;  // a pressed dialog stays cancelled, as a Qt progress dialog does
   std::vector<std::string> progressTitles;
   std::vector<std::string> progressTexts;  // every text a dialog showed
   int openDialogs = 0;

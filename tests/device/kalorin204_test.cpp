@@ -373,9 +373,11 @@ TEST_F(Protocol204, CancellingTheDownloadAsksAndStops) {
 
 TEST_F(Protocol204, AnsweringNoToTheCancelQuestionGoesOn) {
   host().cancelAfterPumps = 30;
+  host().stickyCancel = true;  // the pressed dialog stays cancelled: the reader shows a new one
   answers({"no"});
   EXPECT_EQ(read(), device::k204FilterIndex);
   EXPECT_EQ(shown().size(), 1u);
+  EXPECT_EQ(host().openDialogs, 0);
 }
 
 TEST_F(Protocol204, AnEmptyMemoryIsReportedAndWritesNoDataFile) {

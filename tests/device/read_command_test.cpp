@@ -129,11 +129,14 @@ TEST_F(ReadingProgress, TitlesAndTheTextsOfTheUpdates) {
 
 TEST_F(ReadingProgress, CancelAsksAndOnlyANoGoesOn) {
   host().cancelAfterPumps = 1;
+  host().stickyCancel = true;
   answers({"no", "yes"});
   device::OpenProgress(device::kProgressRead);
   EXPECT_EQ(device::ProgressPump(1, 10), 0);
   EXPECT_EQ(device::ProgressPump(2, 10), 0);  // pressed: "no"
   EXPECT_EQ(shown().back(), "Einlesen abbrechen?");
+  EXPECT_EQ(device::ProgressPump(3, 10), 0);  // a fresh dialog: not asked again
+  EXPECT_EQ(shown().size(), 1u);
   host().cancelAfterPumps = 0;
   device::OpenProgress(device::kProgressPrepare);  // another dialog, pressed at once: "yes"
   EXPECT_EQ(device::ProgressPump(3, 10), 1);

@@ -349,6 +349,15 @@ TEST_F(ProtocolC, CancellingTheTransferBreaksItOff) {
   EXPECT_FALSE(platform::fileExists(data_));
 }
 
+TEST_F(ProtocolC, AnsweringNoToTheCancelQuestionGoesOn) {
+  host().cancelOnText = "0%";
+  host().stickyCancel = true;
+  answers({"no"});
+  EXPECT_EQ(read(), readerc::kReadOk);
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0], "Einlesen abbrechen?");
+}
+
 TEST_F(ProtocolC, APortThatDoesNotOpenIsResultMinus4) {
   device::setPortOpenerForTesting([](const std::string&) { return nullptr; });
   EXPECT_EQ(read(), readerc::kPortError);

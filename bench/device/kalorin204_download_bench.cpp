@@ -31,19 +31,25 @@ std::string example() {
   return ss.str();
 }
 
-// A private settings folder, so the run never touches the user's.
-std::string privateFolder() {
-  char pattern[] = "/tmp/tnv-bench-XXXXXX";
-  std::string dir = ::mkdtemp(pattern) ? pattern : "/tmp";
-  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  setenv("TMPDIR", dir.c_str(), 1);
-  app::settings().iniPath = platform::configDir() + "TARNOVW.INI";
-  app::settings().dataPath = dir + "/";
-  return dir;
-}
+// A private settings folder, so the run never touches the user's; removed at the end.
+struct PrivateFolder {
+  std::string dir;
+  PrivateFolder() {
+    char pattern[] = "/tmp/tnv-bench-XXXXXX";
+    dir = ::mkdtemp(pattern) ? pattern : "";
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    setenv("TMPDIR", dir.c_str(), 1);
+    app::settings().iniPath = platform::configDir() + "TARNOVW.INI";
+    app::settings().dataPath = dir + "/";
+  }
+  ~PrivateFolder() {
+    if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+  }
+};
 
 void Kalorin204PacedDownload(benchmark::State& state) {
-  static std::string dir = privateFolder();
+  static PrivateFolder folder;
+  const std::string& dir = folder.dir;
   ui::HeadlessHost host(std::vector<std::string>{}, nullptr);
   ui::setHost(&host);
   bool withLog = state.range(0) == 1;

@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "app/msgbox.h"
 #include "app/settings.h"
+#include "data/loading.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -14,12 +15,6 @@
 
 namespace device {
 namespace {
-
-// The data file filters of the open and save dialogs, by filter index.
-const ui::FileFilter kDataFileFilters[] = {
-    {"KALO 0100S QSM", "*.pp"},  {"KALO C/0100S QSM-T, M", "*.pt"}, {"DORANEX/MIRALEX", "*.ps"},
-    {"LX5/NANOVEX", "*.pm"},     {"KALO 204", "*.p2"},
-};
 
 bool movesLogFile(int command) {
   switch (command) {
@@ -106,7 +101,7 @@ AfterReadResult HandleSuccessfulRead(int command, const std::string& tempDataFil
   if (s.askFileName) {
     ui::FileDialogRequest request;
     request.initialPath = chosen;
-    request.filters.assign(std::begin(kDataFileFilters), std::end(kDataFileFilters));
+    request.filters = data::dataFileFilters();
     request.filterIndex = filterIndex;
     request.mustExist = false;
     auto answer = ui::host().saveFile(request);

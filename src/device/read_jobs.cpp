@@ -3,6 +3,8 @@
 #include "app/commands.h"
 #include "app/session.h"
 #include "app/settings.h"
+#include "data/data_model.h"
+#include "data/loading.h"
 #include "device/kalorin204.h"
 #include "device/kalorin_c_binding.h"
 #include "device/read_command.h"
@@ -11,7 +13,15 @@
 namespace device {
 namespace {
 
-NewDataFileHandler g_newDataFile;
+// Loads and lists the new data file; the next-step dialog follows.
+void loadNewDataFile(const std::string& path) {
+  data::model().currentPath.clear();
+  if (!data::LoadDataFile(path)) return;
+  data::model().currentPath = path;
+  app::PostCommand(app::kCmdNextStep);
+}
+
+NewDataFileHandler g_newDataFile = &loadNewDataFile;
 
 // The read job of the command line that runs this command, if any.
 std::string readTargetFor(int command) {
@@ -36,7 +46,9 @@ PortListBox& MenuPortList() {
   return box;
 }
 
-void setNewDataFileHandler(NewDataFileHandler handler) { g_newDataFile = std::move(handler); }
+void setNewDataFileHandler(NewDataFileHandler handler) {
+  g_newDataFile = handler ? std::move(handler) : NewDataFileHandler(&loadNewDataFile);
+}
 
 bool RunReadCommand(int command, PortListBox& portList, const std::string& readTarget) {
   std::string temp = BeginReadCommand(command);

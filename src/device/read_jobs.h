@@ -13,8 +13,9 @@ namespace device {
 // The menu dialog's port list (control 1203).
 PortListBox& MenuPortList();
 
-// What the menu does with a new data file after an interactive read: load and list it. Without
-// a handler the file only joins the recent data files.
+// What the menu does with a new data file after an interactive read (it has joined the recent
+// data files then): by default it is loaded and listed, and the next-step dialog follows. nullptr
+// restores the default.
 using NewDataFileHandler = std::function<void(const std::string& path)>;
 void setNewDataFileHandler(NewDataFileHandler handler);
 

@@ -9,6 +9,8 @@
 #include "device/kalorin204_decoder.h"
 #include "device/port_selection.h"
 #include "device/read_command.h"
+#include "device/read_jobs.h"
+#include "data/data_model.h"
 #include "device_test_support.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -311,6 +313,21 @@ TEST_F(Protocol204, AReadWritesTheDataFileAndTheImageCopy) {
   EXPECT_TRUE(logHas(" - YES 11 -----\r\n"));
   EXPECT_TRUE(logHas("--download OK\r\n"));
   EXPECT_TRUE(logHas("data: 12,12 mOhm\r\n"));
+}
+
+TEST_F(Protocol204, AMenuReadNamesLoadsAndListsTheNewFile) {
+  platform::setProgramDirForTesting(std::string(TNV_FAKE_DRIVER_DIR) + "/");
+  setenv("TNV_FAKE_PORTS", "0", 1);
+  device::FillPortListBox(box_);
+  ASSERT_TRUE(platform::makeDirs(tmp_ + "daten"));
+  app::settings().lfnPP[0] = tmp_ + "daten/";
+  ASSERT_TRUE(device::RunReadCommand(device::kReadKalorin204, box_, ""));
+  const std::string& stored = app::settings().lfnPP[1];
+  EXPECT_EQ(platform::dirPart(stored), tmp_ + "daten/");
+  EXPECT_EQ(platform::extensionOf(stored), "p2");
+  EXPECT_EQ(data::model().currentPath, stored);
+  EXPECT_EQ(data::model().recordCount(), 4u);
+  EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(Protocol204, ASilentTesterGetsTheInstructionThenIsNotRecognised) {

@@ -28,7 +28,7 @@ bool matchOption(const std::string& arg, OptionArg& out) {
     out = {"/setlimit", ""};
     return true;
   }
-  static const char* twoLetter[] = {"us", "mr", "ms", "ss", "su", "ur", "4r", "4s", "5s"};
+  static const char* twoLetter[] = {"us", "mr", "ms", "ss", "su", "ur", "4r", "4s", "5s", "2r", "kr"};
   std::string lower = platform::asciiLower(body);
   for (const char* o : twoLetter)
     if (lower.rfind(o, 0) == 0) {
@@ -57,7 +57,8 @@ bool matchOption(const std::string& arg, OptionArg& out) {
 }
 
 bool isBatchOption(const std::string& name) {
-  static const char* batch[] = {"/us", "/x", "/a", "/p", "/w", "/W", "/c", "/mr", "/ms", "/ss", "/su", "/ur", "/4r", "/4s", "/5s"};
+  static const char* batch[] = {"/us", "/x", "/a", "/p", "/w", "/W", "/c", "/mr", "/ms", "/ss",
+                                "/su", "/ur", "/4r", "/4s", "/5s", "/2r", "/kr"};
   for (const char* b : batch)
     if (name == b) return true;
   return false;
@@ -206,7 +207,8 @@ StartOptions ParseCommandLine(const std::vector<std::string>& argsIn) {
       int mode;
     };
     static const SendOption sends[] = {{"/ms", 1}, {"/4s", 4}, {"/5s", 5}, {"/us", 3}};
-    static const SendOption reads[] = {{"/mr", 2}, {"/ur", 3}, {"/4r", 4}};
+    static const SendOption reads[] = {
+        {"/mr", 2}, {"/ur", 3}, {"/4r", 4}, {"/2r", kReadJobKalo204}, {"/kr", kReadJobKaloC}};
     bool done = false;
     for (const auto& s : sends)
       if (auto v = values(s.name)) {

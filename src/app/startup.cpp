@@ -111,8 +111,9 @@ void registerFrameCommands(const Session& s) {
 
 // The command the command line asks for.
 void postStartCommand(const Settings& settings, const StartOptions& o) {
-  static const int readCommands[] = {0, kCmdReadLx5Online, kCmdReadKaloM, kCmdReadOrbelon, kCmdReadDoranex4};
-  if (o.readJob >= 1 && o.readJob <= 4) PostCommand(readCommands[o.readJob]);
+  static const int readCommands[] = {0,       kCmdReadLx5Online, kCmdReadKaloM, kCmdReadOrbelon, kCmdReadDoranex4,
+                                     kCmdReadKalo204, kCmdReadKaloC};
+  if (o.readJob >= 1 && o.readJob <= kReadJobKaloC) PostCommand(readCommands[o.readJob]);
   else if (settings.pmode == 1) PostCommand(kCmdReadLx5Online);
   else if (!o.batchDataFile.empty()) PostCommand(kCmdLoadDataFile);
 }

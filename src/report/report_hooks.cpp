@@ -5,6 +5,7 @@
 #include "report/batch_fill.h"
 #include "report/data_record_source.h"
 #include "report/form_files.h"
+#include "report/producers/producers.h"
 
 namespace report {
 
@@ -25,6 +26,7 @@ void FillFormCommand() {
 
 void RegisterReportCommands() {
   app::RegisterCommand(app::kCmdFillForm, FillFormCommand);
+  producers::InstallFieldProducers();
   InstallReportHooks();
 }
 

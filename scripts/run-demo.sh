@@ -9,11 +9,27 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 bin="$PWD/build/bin"
-data="${1:-$bin/Kalorin_C_Verwaltung.pt}"
-form="${2:-$bin/0100_Pruefprotokoll.frm}"
-if [ ! -f "$data" ] || [ ! -f "$form" ]; then
-  echo "run-demo: no demo data or template in this build; starting the program instead"
-  exec "$bin/tarnovw"
+# The demo works on copies in build/demo/, so the shipped files stay as they are.
+work="$PWD/build/demo"
+mkdir -p "$work"
+if [ $# -ge 2 ]; then
+  data="$1"
+  form="$2"
+else
+  cp "$bin/Kalorin_C_Verwaltung.pt" "$bin/0100_Pruefprotokoll.frm" "$work/"
+  data="$work/Kalorin_C_Verwaltung.pt"
+  form="$work/0100_Pruefprotokoll.frm"
+fi
+# A private settings folder for the demo unless the caller has one of their own; it gets a data
+# folder and the company header lines of an example company for the report's head.
+if [ -z "${XDG_CONFIG_HOME:-}" ]; then
+  export XDG_CONFIG_HOME="$work/config"
+  keys="$XDG_CONFIG_HOME/tarnovw/HKCU.keys"
+  if [ ! -f "$keys" ]; then
+    mkdir -p "$(dirname "$keys")"
+    printf '[Software\\TNV_TNV\\TARNOVW]\n1 "datapath" "%s/"\n1 "Firma0" "Elektro M\\xfcller GmbH"\n1 "Firma1" "Hauptstra\\xdfe 12, 83022 Rosenheim"\n1 "Firma2" "Telefon 08031 4711-0"\n' \
+      "$work" > "$keys"
+  fi
 fi
 report="${form%.*}.RTF"
 echo "run-demo: filling $data into $form"
@@ -29,7 +45,8 @@ else
 fi
 if command -v soffice >/dev/null 2>&1; then
   pdf="${report%.*}.pdf"
-  if soffice --headless --convert-to pdf --outdir "$(dirname "$report")" "$report" >/dev/null 2>&1 && [ -f "$pdf" ]; then
+  if HOME="$work" soffice --headless --convert-to pdf --outdir "$(dirname "$report")" "$report" >/dev/null 2>&1 &&
+    [ -f "$pdf" ]; then
     echo "run-demo: PDF written to $pdf"
   else
     echo "run-demo: LibreOffice could not write the PDF" >&2

@@ -1,17 +1,16 @@
 #include "dblaunch/database_command.h"
 
-#include <strings.h>
 
 #include <optional>
 
 #include "dblaunch/front_end.h"
+#include "platform/ascii.h"
 #include "platform/doc_classes.h"
 #include "platform/launch.h"
 
 namespace dblaunch {
 namespace {
 
-bool equalsNoCase(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
@@ -29,14 +28,14 @@ std::string FindDatabaseCommand(const platform::ClassView& classes) {
   auto keys = classes.keys();
   std::string typeName;
   for (const auto& k : keys)
-    if (equalsNoCase(k.name, ".MDB"))
+    if (platform::equalsNoCase(k.name, ".MDB"))
       if (auto v = readValue(classes, k, "", kTypeNameMax); v && !blank(*v)) {
         typeName = *v;
         break;
       }
   if (typeName.empty()) return {};
   for (const auto& k : keys)
-    if (equalsNoCase(k.name, typeName))
+    if (platform::equalsNoCase(k.name, typeName))
       if (auto v = readValue(classes, k, "shell\\open\\command", kCommandMax); v && !blank(*v)) return *v;
   return {};
 }

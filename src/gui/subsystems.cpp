@@ -4,6 +4,7 @@
 
 #include "data/dialogs.h"
 #include "data/load_command.h"
+#include "device/read_jobs.h"
 #include "gui/kind_choice_dialog.h"
 #include "gui/qt_host.h"
 #include "gui/next_step_dialog.h"
@@ -26,6 +27,7 @@ void keepInFrontWithoutOwner(QDialog& dialog) {
 void RegisterSubsystems() {
   // Each subsystem registers its commands (load, fill, read, send) here as it arrives.
   data::RegisterDataCommands();
+  device::RegisterReadCommands();
   report::RegisterReportCommands();
 }
 

@@ -1,3 +1,4 @@
+#include "platform/ascii.h"
 #include "platform/doc_classes.h"
 
 #include <algorithm>
@@ -18,12 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kClassesKey = "Software\\Classes";
 constexpr const char* kOpenCommand = "shell\\open\\command";
-
-std::string lower(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 std::vector<std::string> dataDirsHomeFirst() {
   std::vector<std::string> dirs;
@@ -105,7 +100,7 @@ struct MimeDatabase {
         if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) continue;
         std::string ext = pattern.substr(1);
         if (ext.find_first_of("*?[") != std::string::npos) continue;
-        if (seenExt.insert(lower(ext)).second) extensions.emplace_back(ext, type);
+        if (seenExt.insert(asciiLower(ext)).second) extensions.emplace_back(ext, type);
       }
       std::ifstream t(dir + "/mime/types");
       while (std::getline(t, line))
@@ -114,21 +109,21 @@ struct MimeDatabase {
       while (std::getline(a, line)) {
         std::stringstream in(line);
         std::string alias, type;
-        if (in >> alias >> type) aliasToType.emplace(lower(alias), type);
+        if (in >> alias >> type) aliasToType.emplace(asciiLower(alias), type);
       }
     }
     std::sort(extensions.begin(), extensions.end(),
-              [](const auto& a, const auto& b) { return lower(a.first) < lower(b.first); });
+              [](const auto& a, const auto& b) { return asciiLower(a.first) < asciiLower(b.first); });
     types.assign(typeSet.begin(), typeSet.end());
   }
 
   // The type and every alias of it, lower-case.
   std::set<std::string> namesOf(const std::string& type) const {
-    std::string canonical = lower(type);
-    if (auto it = aliasToType.find(canonical); it != aliasToType.end()) canonical = lower(it->second);
-    std::set<std::string> names{canonical, lower(type)};
+    std::string canonical = asciiLower(type);
+    if (auto it = aliasToType.find(canonical); it != aliasToType.end()) canonical = asciiLower(it->second);
+    std::set<std::string> names{canonical, asciiLower(type)};
     for (const auto& [alias, t] : aliasToType)
-      if (lower(t) == canonical) names.insert(alias);
+      if (asciiLower(t) == canonical) names.insert(alias);
     return names;
   }
 
@@ -205,7 +200,7 @@ std::optional<std::string> defaultApplicationExec(const std::set<std::string>& n
   std::set<std::string> removed;
   for (auto& g : parsed)
     for (const auto& [type, ids] : g["Removed Associations"])
-      if (names.count(lower(type)))
+      if (names.count(asciiLower(type)))
         for (auto& id : splitSemicolons(ids)) removed.insert(id);
 
   auto execOf = [&](const std::string& id) -> std::optional<std::string> {
@@ -218,7 +213,7 @@ std::optional<std::string> defaultApplicationExec(const std::set<std::string>& n
   auto firstOf = [&](const std::string& group, bool skipRemoved) -> std::optional<std::string> {
     for (auto& g : parsed)
       for (const auto& [type, ids] : g[group])
-        if (names.count(lower(type)))
+        if (names.count(asciiLower(type)))
           for (auto& id : splitSemicolons(ids))
             if (!(skipRemoved && removed.count(id)))
               if (auto e = execOf(id)) return e;
@@ -229,7 +224,7 @@ std::optional<std::string> defaultApplicationExec(const std::set<std::string>& n
   for (const auto& d : dataDirsHomeFirst()) {
     auto cache = readGroups(d + "/applications/mimeinfo.cache");
     for (const auto& [type, ids] : cache["MIME Cache"])
-      if (names.count(lower(type)))
+      if (names.count(asciiLower(type)))
         for (auto& id : splitSemicolons(ids))
           if (!removed.count(id))
             if (auto e = execOf(id)) return e;
@@ -239,7 +234,7 @@ std::optional<std::string> defaultApplicationExec(const std::set<std::string>& n
     auto app = DesktopEntries::application(path);
     if (!app) continue;
     for (auto& t : splitSemicolons((*app)["MimeType"]))
-      if (names.count(lower(t))) return unescapeValue((*app)["Exec"]);
+      if (names.count(asciiLower(t))) return unescapeValue((*app)["Exec"]);
   }
   return std::nullopt;
 }
@@ -391,11 +386,11 @@ std::optional<std::string> ClassView::value(const ClassKey& key, const std::stri
   if (!key.name.empty() && key.name[0] == '.') {
     if (!subkey.empty()) return std::nullopt;
     for (const auto& [ext, type] : db.extensions)
-      if (lower(ext) == lower(key.name)) return type;
+      if (asciiLower(ext) == asciiLower(key.name)) return type;
     return std::nullopt;
   }
   if (subkey.empty()) return db.comment(key.name);
-  if (lower(subkey) != kOpenCommand) return std::nullopt;
+  if (asciiLower(subkey) != kOpenCommand) return std::nullopt;
   auto exec = defaultApplicationExec(db.namesOf(key.name));
   if (!exec) return std::nullopt;
   std::string line = execToCommandLine(*exec);

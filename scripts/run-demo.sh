@@ -21,14 +21,15 @@ else
   form="$work/0100_Pruefprotokoll.frm"
 fi
 # A private settings folder for the demo unless the caller has one of their own; it gets a data
-# folder and the company header lines of an example company for the report's head.
+# folder (remembered as the folder of data files, so no first-start question comes) and the company
+# header lines of an example company for the report's head.
 if [ -z "${XDG_CONFIG_HOME:-}" ]; then
   export XDG_CONFIG_HOME="$work/config"
   keys="$XDG_CONFIG_HOME/tarnovw/HKCU.keys"
   if [ ! -f "$keys" ]; then
     mkdir -p "$(dirname "$keys")"
-    printf '[Software\\TNV_TNV\\TARNOVW]\n1 "datapath" "%s/"\n1 "Firma0" "Elektro M\\xfcller GmbH"\n1 "Firma1" "Hauptstra\\xdfe 12, 83022 Rosenheim"\n1 "Firma2" "Telefon 08031 4711-0"\n' \
-      "$work" > "$keys"
+    printf '[Software\\TNV_TNV\\TARNOVW]\n1 "datapath" "%s"\n1 "lfn_PP" "%s/"\n1 "Firma0" "Elektro M\\xfcller GmbH"\n1 "Firma1" "Hauptstra\\xdfe 12, 83022 Rosenheim"\n1 "Firma2" "Telefon 08031 4711-0"\n' \
+      "$work" "$work" > "$keys"
   fi
 fi
 report="${form%.*}.RTF"

@@ -64,7 +64,13 @@ bool writeRecordEditFile(const std::string& dir, long index, const FieldTable& f
       if (c == '\n' || c == '\r') c = ' ';
     out += value + "\n";
   }
-  return platform::writeFileAtomic(pathIn(dir, index), out);
+  // A scratch file of the running fill, rewritten at every field code of its record: no fsync. A
+  // file cut short by a crash fails the check of all 551 slots and the record is parsed again.
+  std::FILE* f = std::fopen(pathIn(dir, index).c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  ok = std::fclose(f) == 0 && ok;
+  return ok;
 }
 
 bool readRecordEditFile(const std::string& dir, long index, FieldTable& fields) {

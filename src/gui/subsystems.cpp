@@ -1,12 +1,18 @@
 #include "gui/subsystems.h"
 
+#include <QApplication>
+
 #include "data/dialogs.h"
 #include "data/load_command.h"
 #include "device/read_jobs.h"
 #include "gui/kind_choice_dialog.h"
 #include "gui/qt_host.h"
+#include "gui/next_step_dialog.h"
 #include "gui/record_list_dialog.h"
+#include "gui/value_test_dialog.h"
 #include "report/report_hooks.h"
+#include "report/valuetest/next_step.h"
+#include "report/valuetest/value_test_form.h"
 
 namespace gui {
 namespace {
@@ -36,11 +42,25 @@ void InstallDesktopDialogs(QtHost& host) {
     keepInFrontWithoutOwner(dialog);
     dialog.exec();
   });
+  report::valuetest::setValueTestRunner([&host](report::valuetest::ValueTestForm& form) {
+    QApplication::setOverrideCursor(Qt::ArrowCursor);  // the fill shows the wait cursor meanwhile
+    ValueTestDialog dialog(form, host.owner());
+    keepInFrontWithoutOwner(dialog);
+    dialog.exec();
+    QApplication::restoreOverrideCursor();
+  });
+  report::valuetest::setNextStepRunner([&host](report::valuetest::NextStepChoice& choice) {
+    NextStepDialog dialog(choice, host.owner());
+    keepInFrontWithoutOwner(dialog);
+    dialog.exec();
+  });
 }
 
 void RemoveDesktopDialogs() {
   data::setRecordListRunner(nullptr);
   data::setKindChoiceRunner(nullptr);
+  report::valuetest::setValueTestRunner(nullptr);
+  report::valuetest::setNextStepRunner(nullptr);
 }
 
 }  // namespace gui

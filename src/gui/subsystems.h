@@ -9,8 +9,9 @@ class QtHost;
 void RegisterSubsystems();
 
 // The desktop's own dialogs for the subsystems that ask through a dialog of their own (the data
-// part's record list and kind choice), owned by the host's current window. Without them the
-// subsystems decide as in a batch job.
+// part's record list and kind choice, the report part's value test and next step), owned by the
+// host's current window. Without them the subsystems decide as in a batch job or ask through the
+// Host's button box.
 void InstallDesktopDialogs(QtHost& host);
 void RemoveDesktopDialogs();
 

@@ -198,6 +198,7 @@ void FormFiller::start() {
   src_.clearFieldMarks();
   used_.assign(static_cast<size_t>(std::max(0, src_.recordCount())), false);
   header_ = req_.header ? *req_.header : ReadCompanyHeader();
+  if (req_.valueTest && !req_.plainFill) req_.valueTest->beginRun(req_.progress);
   if (src_.recordCount() > 0) src_.parseRecord(0);
 }
 

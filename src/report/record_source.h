@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace ui {
+class Progress;
+}
+
 namespace report {
 
 inline constexpr int kMaxField = 550;
@@ -71,6 +75,8 @@ class RecordSource {
 class ValueTestHook {
  public:
   virtual ~ValueTestHook() = default;
+  // A fill (or export) begins: its run state starts afresh; progress is its progress dialog.
+  virtual void beginRun(ui::Progress* progress) {}
   virtual bool testRecord(RecordSource& source, int index) = 0;
 };
 

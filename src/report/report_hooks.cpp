@@ -5,6 +5,9 @@
 #include "report/batch_fill.h"
 #include "report/data_record_source.h"
 #include "report/form_files.h"
+#include "report/valuetest/next_step.h"
+#include "report/valuetest/value_test.h"
+#include "data/saving.h"
 
 namespace report {
 
@@ -20,11 +23,14 @@ void FillFormCommand() {
     app::PostCommand(app::kCmdExit);
     return;
   }
-  FillFormFromMenu(nullptr);
+  // A report made from the menu may have changed values in the value test: offer to keep them.
+  if (FillFormFromMenu(nullptr) && data::model().changed) data::SaveChangedData();
 }
 
 void RegisterReportCommands() {
   app::RegisterCommand(app::kCmdFillForm, FillFormCommand);
+  app::RegisterCommand(app::kCmdNextStep, valuetest::NextStepCommand);
+  valuetest::InstallValueTest();
   InstallReportHooks();
 }
 

@@ -13,7 +13,8 @@ void InstallReportHooks();
 // command: ask for template and report and fill (opening the report is the editor part's).
 void FillFormCommand();
 
-// Registers FillFormCommand as command 1204 and installs the hooks above.
+// Registers FillFormCommand as command 1204 and the next-step dialog as 1238, installs the field
+// producers, the value test's field preparation and the value test of fills, and the hooks above.
 void RegisterReportCommands();
 
 }  // namespace report

@@ -1,0 +1,190 @@
+#include "report/producers/toolkit.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace report::producers {
+namespace {
+
+bool isBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<double> leadingNumber(std::string_view s, size_t* used) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i >= s.size() || !(isDigit(s[i]) || s[i] == '.')) return std::nullopt;
+  double v = 0;
+  auto res = std::from_chars(s.data() + i, s.data() + s.size(), v, std::chars_format::general);
+  if (res.ec != std::errc()) return std::nullopt;
+  if (used) *used = static_cast<size_t>(res.ptr - s.data());
+  return negative ? -v : v;
+}
+
+namespace {
+
+std::string commasAsPoints(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c == ',') c = '.';
+  return s;
+}
+
+// A number read with comma as point, as the quotient and the number comparison read it.
+std::optional<double> plainNumber(std::string_view text) { return leadingNumber(commasAsPoints(text)); }
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string_view truthText(bool condition) { return condition ? "1" : "0"; }
+
+bool isTrue(std::string_view text) {
+  std::string t = trim(text);
+  if (t.empty()) return false;
+  auto v = plainNumber(t);
+  return !(v && *v == 0.0);
+}
+
+std::string trim(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && isBlank(text[b])) ++b;
+  while (e > b && isBlank(text[e - 1])) --e;
+  return std::string(text.substr(b, e - b));
+}
+
+std::string numberPart(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  std::string out;
+  while (i < text.size() && (isDigit(text[i]) || text[i] == '-' || text[i] == '.' || text[i] == '>' || text[i] == '<'))
+    out.push_back(text[i++]);
+  size_t afterNumber = i;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (!out.empty() && i < text.size() &&
+      (text[i] == 'm' || text[i] == 'k' || text[i] == 'M' || text[i] == 'G')) {
+    if (i > afterNumber) out.push_back(' ');
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+std::string charAt(std::string_view text, size_t i) {
+  if (i < 1 || i > text.size()) return {};
+  return std::string(1, text[i - 1]);
+}
+
+std::string pairAt(std::string_view text, size_t p) {
+  size_t start = 2 * (p - 1);
+  if (p < 1 || start >= text.size()) return {};
+  return std::string(text.substr(start, 2));
+}
+
+std::optional<double> measuredValue(std::string_view text, bool nudge) {
+  std::string t = trim(text.substr(0, 49));
+  char sign = 0;
+  if (!t.empty() && (t[0] == '>' || t[0] == '<')) {
+    sign = t[0];
+    t.erase(0, 1);
+  }
+  t = commasAsPoints(t);
+  size_t used = 0;
+  auto v = leadingNumber(t, &used);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  double value = *v;
+  size_t i = used;
+  while (i < t.size() && isBlank(t[i])) ++i;
+  if (i < t.size()) {
+    switch (t[i]) {
+      case 'n': value *= 1e-9; break;
+      case 'm': value *= 1e-3; break;
+      case 'k': value *= 1e3; break;
+      case 'M': value *= 1e6; break;
+      case 'G': value *= 1e9; break;
+      default: break;
+    }
+  }
+  if (nudge && sign == '>') value += 1e-9;
+  if (nudge && sign == '<') value -= 1e-9;
+  return value;
+}
+
+bool isNumber(std::string_view text) { return measuredValue(text).has_value(); }
+
+bool less(std::string_view a, std::string_view b) {
+  auto x = measuredValue(a), y = measuredValue(b);
+  return x && y && *x < *y;
+}
+
+bool sameNumber(std::string_view a, std::string_view b) {
+  auto x = plainNumber(a), y = plainNumber(b);
+  return x && y && *x == *y;
+}
+
+unsigned long hexValue(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) i += 2;
+  unsigned long v = 0;
+  for (int d; i < text.size() && (d = hexDigit(text[i])) >= 0; ++i)
+    if (v <= 0x0FFFFFFFUL) v = v * 16 + static_cast<unsigned long>(d);
+  return v;
+}
+
+bool bits(std::string_view text, unsigned long mask) { return (hexValue(text) & mask) != 0; }
+bool bitsEqual(std::string_view text, unsigned long mask, unsigned long expected) {
+  return (hexValue(text) & mask) == expected;
+}
+bool notHex(std::string_view text) { return hexValue(text) == 0; }
+
+std::string divide(std::string_view a, std::string_view b, int precision) {
+  auto x = plainNumber(a), y = plainNumber(b);
+  if (!x || !y) return "Err";
+  double q = *x / *y;
+  if (!std::isfinite(q)) return "Err";  // division by zero and the like
+  char buf[400];
+  if (precision >= 0 && precision <= 5) {
+    std::snprintf(buf, sizeof buf, "%.*f", precision, q);
+    return buf;
+  }
+  if (std::fabs(q) >= 1e8) {
+    std::snprintf(buf, sizeof buf, "%.*e", 6, q);
+    return buf;
+  }
+  std::snprintf(buf, sizeof buf, "%.*f", 6, q);
+  std::string s = buf;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  return s;
+}
+
+std::string Fields::get(int n) const { return std::string(view(n)); }
+
+std::string_view Fields::view(int n) const { return inRange(n) ? table_.get(n) : std::string_view(); }
+
+void Fields::set(int n, std::string_view text) {
+  if (!inRange(n)) return;
+  std::string value(text);  // the text may be a view into the table itself
+  table_.set(n, value);
+}
+
+void Fields::limitCheck(int v, int l, int r, LimitKind kind) {
+  auto value = measuredValue(view(v));
+  auto limit = measuredValue(view(l), false);
+  if (!value || !limit) {
+    clear(r);
+    return;
+  }
+  if (kind == LimitKind::Maximum) failedWhen(r, !(*value <= *limit + 0.00001));
+  else failedWhen(r, *value < *limit + 0.00001);
+}
+
+}  // namespace report::producers

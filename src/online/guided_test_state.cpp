@@ -9,6 +9,11 @@ GuidedTestState::GuidedTestState() {
   selectConnection(0);
 }
 
+GuidedTestUi& GuidedTestState::surroundings() {
+  static GuidedTestUi headless;
+  return ui ? *ui : headless;
+}
+
 const std::array<double, 23>& GuidedTestState::heatingPowers() {
   static const std::array<double, 23> kW = {0.0, 3.5, 4,  5,  6,  7,  8,    9,  10,   11, 12, 13,
                                             14,  15,  17.5, 20, 22.5, 25, 30, 35, 40, 45, 50};

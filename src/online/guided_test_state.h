@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "online/link_state.h"
 #include "online/slot_table.h"
 #include "online/test_record.h"
 
@@ -85,6 +86,9 @@ class GuidedTestUi {
   virtual int cookerConverterQuestion(class GuidedTestState&, bool askCooker, bool askConverter) { return 99; }
   // Stores a setting of the settings store (TNAME, MCOMP, MSER).
   virtual void storeSetting(const std::string& key, const std::string& value) {}
+  // The link to the plug-in tester: send the settings that changed, discard what was received.
+  virtual void sendTestSettings(class GuidedTestState&) {}
+  virtual void purgeReceive() {}
 };
 
 // The worst values held across records, the settling times and the differential stabiliser.
@@ -118,6 +122,8 @@ class GuidedTestState {
   bool inputDataTest = false;        // the developer switch INPUT_DATA_TEST
   char decimalSeparator = '.';       // the system's decimal separator in the remark texts
   GuidedTestUi* ui = nullptr;        // not owned; nullptr: the headless defaults
+  const LinkState* link = nullptr;   // the tester link's state, where one runs
+  GuidedTestUi& surroundings();
 
   // ---- Protection class ----
   bool classII = false;
@@ -169,6 +175,10 @@ class GuidedTestState {
   bool busy = false;
   bool mainsTestWasOn = true;        // for the question when it is switched off
   int markerToggle = 0;              // the row marker alternates at each evaluation
+  int beepSeries = 0;                // queued beeps: negative warnings, positive information
+  int focus = 0;                     // the control the dialog puts the focus on
+  int lastBeepSlot = -1;             // slot and value of the last beep (IR repeats stay quiet)
+  std::string lastBeepValue;
 
   MeasurementHolds holds;
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -27,6 +28,7 @@ class OnlineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tmp = testTmpDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(tmp);  // every run starts from an empty folder
     platform::makeDirs(tmp);
     setenv("TMPDIR", tmp.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (tmp + "/config").c_str(), 1);

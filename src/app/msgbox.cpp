@@ -27,11 +27,7 @@ int show(const std::string& caption, unsigned style, const std::string& text) {
   return ui::host().messageBox(text, caption, style & 0xFFFF);
 }
 
-// The C interface of XMsgBox in the office helper library.
-struct XMsgBoxButton {
-  unsigned id;  // return value, with 0x20000 for the default and 0x40000 for the cancel button
-  const char* text;
-};
+using XMsgBoxButton = XMsgBoxButtonC;
 using XMsgBoxFn = int (*)(void* owner, const char* caption, const char* text, const char* checkText,
                           const XMsgBoxButton* buttons, unsigned icon);
 using StartTescikFn = int (*)(LogFunction);
@@ -80,3 +76,21 @@ unsigned OwnButtonMsgBox(platform::DynamicLibrary* office, const std::string& te
 }
 
 }  // namespace app
+
+// The program's side of the office library's message box: the library calls this (looked up in
+// the running program) so that its box is shown by the Host like every other message.
+extern "C" __attribute__((visibility("default"))) int tnv_host_own_button_box(
+    const char* caption, const char* text, const char* checkText, const app::XMsgBoxButtonC* buttons, unsigned icon) {
+  ui::OwnButtonRequest request;
+  request.caption = caption ? caption : "TARNOVW";
+  request.text = text ? text : "";
+  request.checkBoxText = checkText ? checkText : "";
+  request.iconFlags = icon;
+  for (int i = 0; buttons && buttons[i].id && i < 10; ++i)
+    request.buttons.push_back(ui::OwnButton{static_cast<int>(buttons[i].id & 0xFFFF), buttons[i].text ? buttons[i].text : "",
+                                            (buttons[i].id & app::kOwnButtonDefault) != 0,
+                                            (buttons[i].id & app::kOwnButtonCancel) != 0});
+  ui::OwnButtonResult r = ui::host().ownButtonBox(request);
+  return (r.value & 0xFFFF) | (r.checked ? 0x10000 : 0);
+}
+

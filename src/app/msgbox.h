@@ -35,6 +35,12 @@ inline constexpr const char* kOfficeLibrary = "tarnovxls.dll";
 // button, bit 18 the cancel button.
 constexpr unsigned kOwnButtonDefault = 1u << 17;
 constexpr unsigned kOwnButtonCancel = 1u << 18;
+// A button as XMsgBox of the office library takes it; the list ends with id 0.
+struct XMsgBoxButtonC {
+  unsigned id;  // return value, with 0x20000 for the default and 0x40000 for the cancel button
+  const char* text;
+};
+
 struct OwnButtonSpec {
   unsigned word;
   std::string text;

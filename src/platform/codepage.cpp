@@ -79,7 +79,9 @@ std::string utf8ToAnsi(const std::string& utf8) {
       continue;
     }
     i += len;
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+    // Bytes Windows-1252 leaves undefined came over as the C1 control of the same number.
+    bool undefinedByte = cp >= 0x80 && cp < 0xA0 && kHigh[cp - 0x80] == 0;
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) || undefinedByte) {
       out.push_back(static_cast<char>(cp));
       continue;
     }

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -16,12 +18,18 @@
 namespace platform {
 namespace {
 
-bool fillAddress(const std::string& path, sockaddr_un& addr) {
+// A socket path too long for sockaddr_un (deep test folders) becomes an abstract socket whose
+// name is derived from the path, so the guard works wherever the runtime folder is.
+socklen_t fillAddress(const std::string& path, sockaddr_un& addr) {
   std::memset(&addr, 0, sizeof addr);
   addr.sun_family = AF_UNIX;
-  if (path.size() >= sizeof addr.sun_path) return false;
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-  return true;
+  if (path.size() < sizeof addr.sun_path) {
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return sizeof addr;
+  }
+  std::string name = "tarnovw-" + std::to_string(std::hash<std::string>{}(path));
+  std::memcpy(addr.sun_path + 1, name.data(), name.size());
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
 }
 
 }  // namespace
@@ -46,10 +54,10 @@ bool SingleInstance::acquire() {
   std::string sock = socketPath();
   ::unlink(sock.c_str());
   sockaddr_un addr;
-  if (!fillAddress(sock, addr)) return true;
+  socklen_t len = fillAddress(sock, addr);
   listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (listenFd_ >= 0 &&
-      (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listenFd_, 4) != 0)) {
+      (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(listenFd_, 4) != 0)) {
     ::close(listenFd_);
     listenFd_ = -1;
   }
@@ -58,10 +66,10 @@ bool SingleInstance::acquire() {
 
 bool SingleInstance::notifyRunningInstance() const {
   sockaddr_un addr;
-  if (!fillAddress(socketPath(), addr)) return false;
+  socklen_t len = fillAddress(socketPath(), addr);
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
             ::write(fd, "show\n", 5) == 5;
   ::close(fd);
   return ok;

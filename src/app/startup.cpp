@@ -1,0 +1,240 @@
+#include "app/startup.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "app/commands.h"
+#include "app/dumplog.h"
+#include "app/front_end.h"
+#include "app/messages.h"
+#include "app/msgbox.h"
+#include "app/session.h"
+#include "app/settings.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/single_instance.h"
+
+namespace app {
+namespace {
+
+std::string trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+bool endsWithNoCase(const std::string& s, const std::string& suffix) {
+  if (s.size() < suffix.size()) return false;
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    char a = s[s.size() - suffix.size() + i], b = suffix[i];
+    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+bool opensForReading(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return !platform::isDirectory(path);
+}
+
+// Proves that a file can be written without harming one that is already there: a file that
+// existed keeps its contents; one created for the test is removed again.
+bool provesWritable(const std::string& path) {
+  bool existed = platform::fileExists(path);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  ::close(fd);
+  if (!existed) platform::removeFile(path);
+  return true;
+}
+
+char systemDecimalSeparator() {
+  locale_t loc = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+  if (!loc) return '.';
+  const char* radix = ::nl_langinfo_l(RADIXCHAR, loc);
+  char sep = (radix && radix[0] == ',') ? ',' : '.';
+  ::freelocale(loc);
+  return sep;
+}
+
+// Steps 9 and 10: the files the job names must be there. False ends the program.
+bool checkJobFiles(StartOptions& o, const std::string& programDir) {
+  if (o.job == Job::Read) {
+    if (!provesWritable(o.readTarget)) {
+      MsgBox(kMbError, msg::kCannotWrite, o.readTarget.c_str());
+      return false;
+    }
+    return true;
+  }
+  if (o.job == Job::None) return true;
+  if (o.malformed) {
+    MsgBox(kMbError, msg::kCannotOpen, o.malformedText.c_str());
+    return false;
+  }
+  if (!opensForReading(o.batchDataFile)) {
+    MsgBox(kMbError, msg::kCannotOpen, o.batchDataFile.c_str());
+    return false;
+  }
+  if (o.job != Job::FormFill) return true;
+
+  Log("XLS-RTF start /a%s %s\r\n", o.batchDataFile.c_str(), o.formPath.c_str());
+  if (o.formPath.find('/') == std::string::npos) o.formPath = programDir + o.formPath;
+  if (!opensForReading(o.formPath) || !endsWithNoCase(o.formPath, ".FRM")) {
+    MsgBox(kMbError, msg::kCannotOpen, o.formPath.c_str());
+    return false;
+  }
+  o.reportPath = o.formPath.substr(0, o.formPath.size() - 4) + ".RTF";
+  if (!provesWritable(o.reportPath)) {
+    MsgBox(kMbError, msg::kCannotWrite, o.reportPath.c_str());
+    return false;
+  }
+  Settings& s = settings();
+  s.lfiRS = 1;
+  s.lfiRD = 2;
+  return true;
+}
+
+void writeResultFile(const Session& session) {
+  const StartOptions& o = session.options;
+  if (o.batchDataFile.empty()) return;
+  std::string text = std::string(session.batchResultFailed ? "ERR" : "OK") + "\r\n" + o.commandLine;
+  platform::writeFileAtomic(ResultFilePath(o.batchDataFile), text);
+}
+
+void registerFrameCommands(const Session& s) {
+  RegisterCommand(kCmdExit, [] {
+    frontEnd().killTimer(kHiddenTimerId);
+    frontEnd().destroyMainWindow();
+    frontEnd().quit(session().exitCode);
+  });
+  RegisterCommand(kCmdShowWindow, [] { frontEnd().showMainWindow(); });
+}
+
+// The command the command line asks for.
+void postStartCommand(const Settings& settings, const StartOptions& o) {
+  static const int readCommands[] = {0, kCmdReadLx5Online, kCmdReadKaloM, kCmdReadOrbelon, kCmdReadDoranex4};
+  if (o.readJob >= 1 && o.readJob <= 4) PostCommand(readCommands[o.readJob]);
+  else if (settings.pmode == 1) PostCommand(kCmdReadLx5Online);
+  else if (!o.batchDataFile.empty()) PostCommand(kCmdLoadDataFile);
+}
+
+}  // namespace
+
+std::string ResultFilePath(const std::string& batchDataFile) {
+  std::string dir = platform::dirPart(batchDataFile);
+  if (dir.empty()) dir = platform::programDir();
+  return dir + kResultFileName;
+}
+
+int RunProgram(const std::vector<std::string>& args) {
+  Session& session = app::session();
+  Settings& settings = app::settings();
+
+  // 1-3: the command line.
+  session.options = ParseCommandLine(args);
+  StartOptions& o = session.options;
+  if (o.debugStop) {
+    std::string rest = trimmed(o.commandLine);
+    MsgBoxCaption("TARNOVW+DEBUGSTOP", 0, "%s", rest.empty() ? "DEBUGSTOP - no CmdLine" : rest.c_str());
+  }
+  if (o.orbelon) {
+    std::string rest = trimmed(o.commandLine);
+    MsgBoxCaption("TARNOVW+ORBELON", 0, "%s", rest.empty() ? "ORBELON - no CmdLine" : rest.c_str());
+  }
+  settings.hiddenRun = o.hidden;
+
+  // 4: one interactive and one batch instance at a time.
+  platform::SingleInstance instance(o.batch ? kBatchMutex : kInteractiveMutex);
+  if (!instance.acquire()) {
+    instance.notifyRunningInstance();
+    return 0;
+  }
+
+  // 5: program directory and settings location.
+  settings.programDir = platform::programDir();
+  bool haveIni = LocateIniFile(settings);
+  settings.variantM = platform::fileExists(settings.programDir + "ROZADIZOD.ID");
+  if (session.hooks.readEditorList) session.hooks.readEditorList();
+
+  // 6: the dump log.
+  settings.dumpSetting = static_cast<int>(ReadIniInt(settings, "TNVDUMP", 0));
+  if (settings.dumpSetting > 0) {
+    dumpLog().setFullMode(settings.dumpSetting == 999);
+    dumpLog().start();
+    Log("lpCmdLine = <%s>\r\n", o.commandLine.c_str());
+    Log("PathNameProfile INI = <%s>\r\n", settings.iniPath.c_str());
+  }
+
+  // 7, 8: switches and the value-test word lists.
+  settings.askFileName = static_cast<int>(MyReadProfileInt(kSection, "ASKFNAME", true));
+  settings.barcodes = static_cast<int>(MyReadProfileInt(kSection, "BARCODES", true));
+  session.wordLists = ReadValueTestWordLists(settings.programDir + "VT100STR.");
+
+  // 9, 10: the files the job names.
+  if (!checkJobFiles(o, settings.programDir)) {
+    dumpLog().flush();
+    return 0;
+  }
+
+  // 13, 14: variant and main window.
+  session.remoteVariant = platform::fileExists(settings.programDir + "tnvrem.exe");
+  if (!haveIni) {
+    MsgBox(kMbError, msg::kOutOfMemory, 0L);
+    return 0;
+  }
+  registerFrameCommands(session);
+
+  // 15, 16: settings, LUXATOR 5 mode, the test switch.
+  settings.pmode = static_cast<int>(MyReadProfileInt(kSection, "pmode", true));
+  LoadSettingsAtStart(settings);
+  if (settings.pmode == 1) {
+    if (!session.hooks.loadOnlineLimits || !session.hooks.loadOnlineLimits()) {
+      Log("======== END TARNOVW ==========\r\n");
+      dumpLog().flush();
+      return 0;
+    }
+    if (o.setLimit) {
+      if (session.hooks.runLimitsEditor) session.hooks.runLimitsEditor();
+      WriteSettingsAtEnd(settings, settings.comPortIndex + 1);
+      Log("======== END TARNOVW ==========\r\n");
+      dumpLog().flush();
+      return 0;
+    }
+  }
+  session.inputDataTest = static_cast<int>(MyReadProfileInt(kSection, "INPUT_DATA_TEST", true));
+
+  // 17, 18: the menu dialog, the "/h" timer, the start command.
+  session.decimalSeparator = systemDecimalSeparator();
+  FrontEnd& fe = frontEnd();
+  fe.createMainWindow();
+  if (o.hidden) fe.startTimer(kHiddenTimerId, kHiddenTimerMs, [] { RunCommand(kCmdExit); });
+  fe.watchInstanceSocket(instance.listenFd(), [&instance] {
+    if (instance.takeShowRequest()) PostCommand(kCmdShowWindow);
+  });
+  postStartCommand(settings, o);
+  if (o.batchDataFile.empty() && !o.hidden) fe.showMainWindow();
+
+  session.exitCode = fe.run();
+
+  // Shut-down, in its order.
+  if (session.hooks.deleteFormEngineTempFiles) session.hooks.deleteFormEngineTempFiles();
+  int port = session.hooks.comPortNumberInUse ? session.hooks.comPortNumberInUse() : settings.comPortIndex + 1;
+  WriteSettingsAtEnd(settings, port);
+  instance.release();
+  if (session.hooks.waitForExcelWorker) session.hooks.waitForExcelWorker();
+  writeResultFile(session);
+  Log("======== END TARNOVW ==========\r\n");
+  dumpLog().flush();
+  return session.exitCode;
+}
+
+}  // namespace app

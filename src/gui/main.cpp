@@ -1,0 +1,52 @@
+// tarnovw: the desktop program. It runs with Qt when a display is there, and headless (batch jobs,
+// scripts, tests) when TARNOVW_UI=headless is set or no display is available.
+#include <QApplication>
+#include <QScreen>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/dumplog.h"
+#include "app/front_end.h"
+#include "app/startup.h"
+#include "gui/qt_front_end.h"
+#include "gui/qt_host.h"
+#include "gui/subsystems.h"
+#include "ui/headless_host.h"
+
+namespace {
+
+bool wantsHeadless() {
+  const char* ui = std::getenv("TARNOVW_UI");
+  if (ui && std::string(ui) == "headless") return true;
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  return !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  gui::RegisterSubsystems();
+  if (wantsHeadless()) {
+    ui::HeadlessHost host;
+    ui::setHost(&host);
+    return app::RunProgram(args);
+  }
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("TARNOVW"));
+  gui::QtHost host;
+  ui::setHost(&host);
+  gui::QtFrontEnd frontEnd(host);
+  app::setFrontEnd(&frontEnd);
+  gui::InstallQuitSignalHandlers();
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    app::dumpLog().setScreen(screen->size().width(), screen->size().height(), screen->depth());
+  int code = app::RunProgram(args);
+  app::setFrontEnd(nullptr);
+  ui::setHost(nullptr);
+  return code;
+}

@@ -1,0 +1,121 @@
+// tarnovw run as a person or a script runs it: real processes, real files, private settings.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/test_env.h"
+
+namespace {
+
+const std::string kProgram = std::string(TNV_BIN_DIR) + "/tarnovw";
+
+class CliTest : public testenv::PrivateWorld {
+ protected:
+  void SetUp() override {
+    PrivateWorld::SetUp();
+    platform::makeDirs(home + "/.config/tarnovw");
+    iniPath = home + "/.config/tarnovw/TARNOVW.INI";
+  }
+  // Runs the program headless and returns its exit code; standard error goes to errText.
+  int run(const std::string& args, const std::string& env = "TARNOVW_UI=headless") {
+    std::string errFile = root + "/stderr.txt";
+    std::string cmd = "env " + env + " timeout 60 " + kProgram + " " + args + " 2>" + errFile + " </dev/null";
+    int status = std::system(cmd.c_str());
+    errText = platform::readFile(errFile).value_or("");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string dumpText() { return platform::readFile(root + "/tmp/tnvdump.txt").value_or(""); }
+  void enableDump(int value) {
+    platform::writeFileAtomic(iniPath, "[TARNOVW]\r\nTNVDUMP=" + std::to_string(value) + "\r\n");
+  }
+  // Waits on the clock (never spinning) until the dump log says what we wait for, at most 20 s.
+  bool waitForLog(const std::string& text, size_t count = 1) {
+    for (int i = 0; i < 400; ++i) {
+      std::string log = dumpText();
+      size_t n = 0;
+      for (size_t p = log.find(text); p != std::string::npos; p = log.find(text, p + 1)) ++n;
+      if (n >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  std::string iniPath, errText;
+};
+
+TEST_F(CliTest, AFormFillWithAMissingDataFileSaysSoAndEnds) {
+  EXPECT_EQ(run("-a/nonexistent/x.ps form.frm"), 0);
+  EXPECT_NE(errText.find("MsgBox: Die Datei '/nonexistent/x.ps' kann nicht geöffnet werden.\n"), std::string::npos)
+      << errText;
+}
+
+TEST_F(CliTest, AFormTemplateMustBeAnFrmFile) {
+  std::string data = root + "/d.ps";
+  platform::writeFileAtomic(data, "VDE0100\r\n");
+  std::string form = root + "/form.txt";
+  platform::writeFileAtomic(form, "{\\rtf1}");
+  EXPECT_EQ(run("-a " + data + " " + form), 0);
+  EXPECT_NE(errText.find("MsgBox: Die Datei '" + form + "' kann nicht geöffnet werden."), std::string::npos) << errText;
+  EXPECT_FALSE(platform::fileExists(root + "/~auto.001"));
+}
+
+TEST_F(CliTest, TheDumpLogHoldsTheBannerAndTheCommandLine) {
+  enableDump(1);
+  EXPECT_EQ(run("-a/nonexistent/x.ps form.frm"), 0);
+  std::string log = dumpText();
+  EXPECT_NE(log.find("<.!START!.>\r\n"), std::string::npos);
+  EXPECT_NE(log.find("lpCmdLine = <-a/nonexistent/x.ps form.frm>\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("MsgBox: <Die Datei '/nonexistent/x.ps' kann nicht geöffnet werden.>\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, SecondInteractiveStartShowsTheFirstAndABatchJobRunsBeside) {
+  enableDump(999);
+  platform::writeFileAtomic(home + "/.config/tarnovw/HKCU.keys",
+                            "[Software\\TNV_TNV\\TARNOVW]\n1 \"datapath\" \"" + root + "\"\n1 \"lfn_PP\" \"" + root +
+                                "/\"\n");
+  std::string env = "-u TARNOVW_UI QT_QPA_PLATFORM=offscreen";
+  pid_t first = fork();
+  if (first == 0) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    unsetenv("TARNOVW_UI");
+    execl(kProgram.c_str(), kProgram.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Whatever happens below, the first instance does not outlive the test.
+  struct Reaper {
+    pid_t pid;
+    ~Reaper() {
+      if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+      }
+    }
+  } reaper{first};
+  ASSERT_TRUE(waitForLog("Main window shown\r\n")) << dumpText();
+
+  EXPECT_EQ(run("", env), 0);
+  EXPECT_TRUE(waitForLog("Main window shown\r\n", 2)) << "the first instance did not show itself";
+
+  // A batch job is not stopped by the interactive instance.
+  std::string data = root + "/d.ps";
+  platform::writeFileAtomic(data, "VDE0100\r\n");
+  std::string form = root + "/form.frm";
+  platform::writeFileAtomic(form, "{\\rtf1}");
+  EXPECT_EQ(run("-a " + data + " " + form), 0);
+  std::string result = platform::readFile(root + "/~auto.001").value_or("");
+  EXPECT_EQ(result, "OK\r\n-a " + data + " " + form);
+
+  // The interactive instance ends cleanly and writes its settings back.
+  ::kill(first, SIGTERM);
+  int status = 0;
+  ::waitpid(first, &status, 0);
+  reaper.pid = 0;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(platform::readFile(home + "/.config/tarnovw/HKCU.keys").value_or("").find("\"comport\" \"1\""),
+            std::string::npos);
+}
+
+}  // namespace

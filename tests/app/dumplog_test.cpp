@@ -1,0 +1,95 @@
+#include "app/dumplog.h"
+
+#include "platform/clock.h"
+#include "support/test_env.h"
+
+namespace {
+
+class DumpLogTest : public testenv::PrivateWorld {
+ protected:
+  std::string logPath() { return root + "/tmp/tnvdump.txt"; }
+  std::string contents() { return platform::readFile(logPath()).value_or(""); }
+};
+
+TEST_F(DumpLogTest, BannerThenTimeStampedLines) {
+  platform::FakeClock clock(4711);
+  platform::setClockForTesting(&clock);
+  app::DumpLog log;
+  log.setPath(logPath());
+  ASSERT_TRUE(log.start());
+  log.print("lpCmdLine = <%s>\r\n", "/h");
+  log.print("~continued\r\n");
+  log.flush();
+  platform::setClockForTesting(nullptr);
+  std::string text = contents();
+  EXPECT_EQ(text.rfind("<.!START!.>\r\n4711 (", 0), 0u) << text;
+  EXPECT_NE(text.find("------ TARNOVW PROG START --------\r\n"), std::string::npos);
+  EXPECT_NE(text.find("COMPIL: < TNV > Ver <S93 27.03.2020>\r\n"), std::string::npos);
+  EXPECT_NE(text.find("SCR: 0x0x0\r\n"), std::string::npos);
+  EXPECT_NE(text.find("t4711      : lpCmdLine = </h>\r\ncontinued\r\n"), std::string::npos);
+}
+
+TEST_F(DumpLogTest, NormalModeKeepsOnlyTheLatestDeviceCommandsDetail) {
+  for (bool full : {false, true}) {
+    platform::removeFile(logPath());
+    app::DumpLog log;
+    log.setPath(logPath());
+    log.setFullMode(full);
+    ASSERT_TRUE(log.start());
+    log.print("`IDD_READ_KALO_204");
+    log.print("detail of the first read\r\n");
+    log.print("`IDD_READ_KALO_C");
+    log.print("detail of the second read\r\n");
+    log.flush();
+    std::string text = contents();
+    SCOPED_TRACE(full ? "full mode" : "normal mode");
+    EXPECT_EQ(text.find("detail of the first read") != std::string::npos, full);
+    EXPECT_NE(text.find("detail of the second read"), std::string::npos);
+    if (!full) EXPECT_NE(text.find("\r\n==DEV-RD== IDD_READ_KALO_204\r\n==DEV-RD== IDD_READ_KALO_C\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(DumpLogTest, EarlierRunsAreTrimmedToTheLastStartButAtLeast20000Bytes) {
+  std::string old(300000, 'x');
+  old.replace(old.size() - 5000, 11, "<.!START!.>");
+  ASSERT_TRUE(platform::writeFileAtomic(logPath(), old));
+  app::DumpLog log;
+  log.setPath(logPath());
+  ASSERT_TRUE(log.start());
+  log.flush();
+  std::string text = contents();
+  ASSERT_EQ(text.rfind("(...)\r\n", 0), 0u);
+  EXPECT_EQ(text.substr(7, 20000), old.substr(old.size() - 20000));
+  EXPECT_EQ(text.substr(7 + 20000, 11), "<.!START!.>");
+
+  // Without a marker all that was read (the last 500000 bytes at most) stays.
+  ASSERT_TRUE(platform::writeFileAtomic(logPath(), std::string(600000, 'y')));
+  ASSERT_TRUE(log.start());
+  log.flush();
+  EXPECT_EQ(contents().find("<.!START!.>"), 7u + 500000u);
+}
+
+TEST_F(DumpLogTest, ALineThatWouldOverflowFlushesTheBufferFirst) {
+  app::DumpLog log;
+  log.setPath(logPath());
+  ASSERT_TRUE(log.start());
+  log.flush();
+  size_t before = contents().size();
+  std::string line(4000, 'a');
+  for (int i = 0; i < 12; ++i) log.print("~%s", line.c_str());  // 48000 bytes stay in memory
+  EXPECT_EQ(contents().size(), before);
+  log.print("~%s", line.c_str());  // would pass 49999: the 48000 go to the file first
+  EXPECT_EQ(contents().size(), before + 48000);
+  EXPECT_EQ(log.buffered(), 4000u);
+}
+
+TEST_F(DumpLogTest, AnUnusableFolderLeavesTheLogOffWithoutComplaint) {
+  app::DumpLog log;
+  log.setPath("/proc/no-such-place/tnvdump.txt");
+  EXPECT_FALSE(log.start());
+  EXPECT_FALSE(log.enabled());
+  log.print("nothing happens\r\n");
+  EXPECT_TRUE(host->shown().empty());
+}
+
+}  // namespace

@@ -734,6 +734,8 @@ void Evaluation::overall() {
     r_.clear(267);
   }
   dlg_.enable(ctl::kInspectionBox, !(dlg_.equalisationNotConnected && dlg_.converter) && !dlg_.viewMode);
+  r_.set(216, dlg_.cooker ? "1" : "0");
+  r_.set(326, dlg_.converter ? "1" : "0");
   r_.set(150, dlg_.functionTest ? "OK" : "F");
   r_.set(125, dlg_.inspection ? "OK" : "F");
   if (r_.get(159) == "F") r_.set(290, "X");

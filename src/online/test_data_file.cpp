@@ -29,11 +29,10 @@ bool replaceUnsafeNameChars(std::string& text) {
 }
 
 std::string applianceDataFilePath(const std::string& dataFolder, const std::string& serial) {
-  std::string name = serial;
+  // The serial is cut, never the folder: a long data folder must not move the file elsewhere.
+  std::string name = serial.substr(0, 96);
   replaceUnsafeNameChars(name);
-  std::string path = dataFolder + name;
-  if (path.size() > 96) path.resize(96);
-  return path + ".pm";
+  return dataFolder + name + ".pm";
 }
 
 // Until the data layer's writer is used here, the mirror table of the data files: Windows-1252 to

@@ -58,8 +58,8 @@ std::string makeTestRecordLine(TestRecord& record, const RecordWriteOptions& opt
 // Appends the record line to the file.
 bool WriteTestRecord(TestDataFile& file, TestRecord& record, const RecordWriteOptions& options);
 
-// The appliance's data file: data folder, serial (unsafe characters replaced), the whole cut to
-// 96 characters, ".pm".
+// The appliance's data file: data folder, serial (cut to 96 characters, unsafe characters
+// replaced), ".pm".
 std::string applianceDataFilePath(const std::string& dataFolder, const std::string& serial);
 
 // Replaces the characters a file name cannot hold (\ / : * ? " < > | and blank) with "_"; returns

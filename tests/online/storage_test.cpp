@@ -96,6 +96,8 @@ TEST_F(StorageTest, SavingTwiceAppendsTwoLinesUnderOneHeader) {
 
   dlg.record.set(27, " ");
   EXPECT_EQ(SaveGuidedTestRecord(dlg, targets), 0);
+  // A long serial is cut; the folder never is.
+  EXPECT_EQ(applianceDataFilePath(data, std::string(120, 'S')), data + std::string(96, 'S') + ".pm");
 }
 
 TEST_F(StorageTest, ReadTargetFileTakesTheRecordInsteadOfTheOrderFile) {

@@ -1,0 +1,96 @@
+// The layout of a data file: lines split on runs of CR and LF, a header line with the data type
+// code and its version, and record lines made of "number,value" tokens separated by NUL (as the
+// program writes them) or by semicolons (as some tools write them).
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/data_kind.h"
+
+namespace data {
+
+inline constexpr size_t kMinFileSize = 10;
+inline constexpr size_t kMaxFileSize = 50000000;
+inline constexpr size_t kMaxRecords = 100000;
+inline constexpr size_t kMaxRecordLength = 100000;  // bytes of a line that are tokenised
+inline constexpr size_t kMaxTokenLength = 260;
+inline constexpr size_t kMaxVersionLength = 49;
+// Field numbers a record may use: 500, or 550 in a batch job and for KALO C records of version 4/5.
+inline constexpr int kFieldLimit = 500;
+inline constexpr int kExtendedFieldLimit = 550;
+
+struct Header {
+  const TypeCode* type = nullptr;  // one of kTypeCodes ("VDE0701X" gives "VDE0701")
+  std::string version;             // "" when the header has none
+};
+
+// The header of a data file; nullopt when the line starts with no data type code.
+std::optional<Header> parseHeader(std::string_view line);
+
+struct LineSpan {
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
+};
+
+struct SplitImage {
+  std::optional<Header> header;  // nullopt: the file is invalid, no records were taken
+  std::vector<LineSpan> records;
+};
+
+// Splits a file image into the header and up to maxRecords record lines (further lines are
+// ignored). Blank lines do not count.
+SplitImage splitImage(std::string_view image, size_t maxRecords = kMaxRecords);
+
+// One token as written: its field number and its value (OEM bytes, not converted).
+struct Token {
+  int number = 0;
+  std::string_view value;
+};
+
+// Reads "spaces number spaces , spaces value"; nullopt when the number does not parse or the
+// comma is missing. The number is not range-checked (numbers past 9999999 read as 9999999+).
+std::optional<Token> parseToken(std::string_view token);
+
+// Calls fn(std::string_view token) for every token of a record line, in order. Bytes below 0x20
+// other than TAB are dropped, a token is cut at 260 bytes, and a separator (NUL or ';') ends a
+// token only when the token already has a character: a semicolon at the start of a token becomes
+// its first character. At most 100000 bytes of the line are read.
+template <typename Fn>
+void forEachToken(std::string_view line, Fn&& fn) {
+  if (line.size() > kMaxRecordLength) line = line.substr(0, kMaxRecordLength);
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  char copy[kMaxTokenLength];
+  while (p < end) {
+    // Bytes that give the token no character: control bytes (a leading NUL among them).
+    while (p < end && static_cast<unsigned char>(*p) < 0x20 && *p != '\t') ++p;
+    if (p >= end) break;
+    // The token runs to the next separator after its first character; most tokens hold no control
+    // byte and are handed over in place.
+    const char* start = p++;
+    bool clean = true;
+    while (p < end) {
+      unsigned char c = static_cast<unsigned char>(*p);
+      if (c == 0 || c == ';' || c == '\r' || c == '\n') break;
+      if (c < 0x20 && c != '\t') clean = false;
+      ++p;
+    }
+    if (clean) {
+      size_t len = static_cast<size_t>(p - start);
+      fn(std::string_view(start, len < kMaxTokenLength ? len : kMaxTokenLength));
+    } else {
+      size_t len = 0;
+      for (const char* q = start; q < p; ++q) {
+        unsigned char c = static_cast<unsigned char>(*q);
+        if ((c >= 0x20 || c == '\t') && len < kMaxTokenLength) copy[len++] = *q;
+      }
+      fn(std::string_view(copy, len));
+    }
+    if (p < end) ++p;  // the separator
+  }
+}
+
+}  // namespace data

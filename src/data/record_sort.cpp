@@ -1,0 +1,54 @@
+#include "data/record_sort.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "data/data_model.h"
+#include "data/file_layout.h"
+#include "data/values.h"
+
+namespace data {
+
+double sortKey(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
+  unsigned char lead = 0;
+  if (i < text.size() && !(text[i] >= '0' && text[i] <= '9')) {
+    lead = static_cast<unsigned char>(text[i]);
+    while (i < text.size() && !(text[i] >= '0' && text[i] <= '9')) ++i;
+  }
+  double value = dateOrNumber(text.substr(i));
+  if (isNoValue(value)) value = 0;
+  return lead * 1000000.0 + value;
+}
+
+void SortRecords(DataModel& model, const std::vector<SortField>& keys) {
+  const size_t count = std::min(model.recordCount(), kMaxRecords);
+  if (count < 2 || keys.empty()) {
+    model.forgetCurrentRecord();
+    return;
+  }
+  const size_t width = keys.size();
+  std::vector<double> table(count * width);
+  for (size_t r = 0; r < count; ++r) {
+    model.parseRecord(r);
+    for (size_t k = 0; k < width; ++k) table[r * width + k] = sortKey(model.fields().get(keys[k].field));
+  }
+  // Equal keys never change places, so a stable sort gives exactly the order of the neighbour
+  // exchanges, in n log n instead of n squared.
+  std::vector<size_t> order(count);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    for (size_t k = 0; k < width; ++k) {
+      double ka = table[a * width + k], kb = table[b * width + k];
+      if (ka == kb) continue;
+      return keys[k].direction < 0 ? ka > kb : ka < kb;
+    }
+    return false;
+  });
+  for (size_t r = count; r < model.recordCount(); ++r) order.push_back(r);
+  model.reorderRecords(order);
+  model.forgetCurrentRecord();
+}
+
+}  // namespace data

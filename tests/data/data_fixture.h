@@ -1,0 +1,75 @@
+// A private world for the data tests: its own config, temporary and working folders, a headless
+// Host with scripted answers, fresh settings and session, an empty data model and no hooks.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "app/session.h"
+#include "app/settings.h"
+#include "data/data_model.h"
+#include "data/dialogs.h"
+#include "data/record_list.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "ui/headless_host.h"
+
+class DataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("TNV_TEST_TMP");
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = std::filesystem::path(base ? base : "/tmp/tnv_data_test") / info->test_suite_name() / info->name();
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "config");
+    std::filesystem::create_directories(root_ / "work");
+    std::filesystem::create_directories(root_ / "tmp");
+    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root_ / "tmp").c_str(), 1);
+    platform::setRegistryFolderForTesting((root_ / "config").string());
+    oldDir_ = std::filesystem::current_path();
+    std::filesystem::current_path(root_ / "work");
+
+    app::session().options = app::StartOptions{};
+    app::settings() = app::Settings{};
+    app::settings().programDir = (root_ / "work").string() + "/";
+    app::settings().dataPath = (root_ / "work").string() + "/";
+    data::model().clear();
+    data::model().currentPath.clear();
+    data::model().loadingPath.clear();
+    data::model().tableRequest = data::TableRequest{};
+    data::luxator5List() = data::Luxator5ListState{};
+    data::setProducerHook(nullptr);
+    data::setValueTestHook(nullptr);
+    data::setRecordListRunner(nullptr);
+    data::setKindChoiceRunner(nullptr);
+    host_ = std::make_unique<ui::HeadlessHost>(std::vector<std::string>{}, &hostOut_);
+    ui::setHost(host_.get());
+  }
+
+  void TearDown() override {
+    ui::setHost(nullptr);
+    std::filesystem::current_path(oldDir_);
+    data::model().clear();
+  }
+
+  void answer(const std::string& a) { host_->addAnswer(a); }
+  const std::vector<std::string>& shown() const { return host_->shown(); }
+  std::string path(const std::string& name) const { return (root_ / "work" / name).string(); }
+  std::string write(const std::string& name, const std::string& bytes) const {
+    std::string p = path(name);
+    EXPECT_TRUE(platform::writeFileAtomic(p, bytes));
+    return p;
+  }
+  std::string read(const std::string& p) const { return platform::readFile(p).value_or("<missing>"); }
+
+  std::filesystem::path root_;
+  std::filesystem::path oldDir_;
+  std::ostringstream hostOut_;
+  std::unique_ptr<ui::HeadlessHost> host_;
+};

@@ -1,0 +1,184 @@
+// The in-memory model: kinds of records, field limits, hooks, automatic numbers, Get field.
+#include <gtest/gtest.h>
+
+#include "data/data_kind.h"
+#include "data/data_writer.h"
+#include "data_fixture.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// A 40-character record header (field 2) whose 13th character names the test standard.
+std::string recordHeader(char standard) {
+  std::string h(40, '0');
+  h[12] = standard;
+  return h;
+}
+
+class ModelTest : public DataTest {
+ protected:
+  // Loads bytes into the model as the loader would, with filter index 3 unless given.
+  void setImage(const std::string& bytes, int filterIndex = 3) {
+    ASSERT_EQ(data::model().setImage(bytes, filterIndex), data::DataModel::ImageResult::Ok);
+  }
+  std::string field(long recordNo, int n) { return data::model().getField(recordNo, n); }
+};
+
+TEST_F(ModelTest, KindsOfThe0701Family) {
+  struct Case {
+    std::string version;
+    std::string field2;
+    std::string field322;
+    int kind;
+    std::string field322After;
+  } cases[] = {
+      {"S4_1.0", recordHeader('1'), "", data::kDoranex4, ""},
+      {"", std::string(39, 'x'), "", data::kDoranex0701_0702, "DIN VDE 0701-0702"},
+      {"", recordHeader('1'), "", data::kDoranex0701_0702, "DIN VDE 0701"},
+      {"", recordHeader('5'), "", data::kDoranex0701_0702, "DIN VDE 0702"},
+      {"", recordHeader('5'), "DIN VDE 0702", data::kDoranex0702, "DIN VDE 0702"},
+      {"1.0", recordHeader('4'), "VDE 0701 T1", data::kDoranex0701, "VDE 0701 T1"},
+      {"4.0", recordHeader('1'), "", data::kDoranex0701, ""},
+      {"", recordHeader('6'), "", data::kDoranex0751, ""},
+      {"", recordHeader('7'), "", data::kDoranex601, ""},
+      {"", recordHeader('9'), "", data::kDoranex601Iec1010, ""},
+      {"", recordHeader('A'), "", data::kDoranex60335, ""},
+      {"", recordHeader('B'), "", data::kDoranex60950, ""},
+      {"", recordHeader('C'), "", data::kDoranex601Bs, ""},
+      {"", recordHeader('D'), "", data::kDoranexQvnW, ""},
+      {"", recordHeader('Z'), "", data::kDoranex0701_0702, "DIN VDE 0701-0702"},
+  };
+  for (const auto& c : cases) {
+    data::DataFileWriter w("VDE0701", c.version);
+    w.record().field(2, c.field2).field(27, "ID1");
+    if (!c.field322.empty()) w.field(322, c.field322);
+    setImage(w.bytes());
+    EXPECT_EQ(data::model().parseRecord(0), c.kind) << c.version << " " << c.field2;
+    EXPECT_EQ(data::model().fields().get(322), c.field322After) << c.version << " " << c.field2;
+  }
+}
+
+TEST_F(ModelTest, HeaderKindsAndFilterTwo) {
+  setImage("VDE0100\r\n1,a\0\r\n"s, 1);
+  EXPECT_EQ(data::model().fileKind(), data::kKalo0100S);
+  setImage("VDE0100\r\n1,a\0\r\n"s, 2);
+  EXPECT_EQ(data::model().fileKind(), data::kKaloC);
+  setImage("VDE0LX5,3.2\r\n1,a\0\r\n"s);
+  EXPECT_EQ(data::model().fileKind(), data::kLx5);
+  EXPECT_EQ(data::model().version(), "3.2");
+  setImage("VDE0701X,4.0\r\n1,a\0\r\n"s);
+  EXPECT_EQ(data::model().version(), "");
+  EXPECT_EQ(data::model().setImage("VDE0702\r\n1,a\r\n", 3), data::DataModel::ImageResult::InvalidHeader);
+  EXPECT_EQ(data::model().setImage("VDE0702\r\n", 3), data::DataModel::ImageResult::InvalidHeader);
+  EXPECT_EQ(data::model().setImage("VDE0204\r\n\r\n", 3), data::DataModel::ImageResult::NoRecords);
+}
+
+TEST_F(ModelTest, FieldsAbove500OnlyInBatchJobsAndKaloVersions4And5) {
+  const std::string record = "5,fuenf\0" "501,Pruefer\0" "550,Ende\0"s;
+  setImage("VDE0100\r\n" + record + "\r\n", 1);
+  EXPECT_EQ(field(1, 5), "fuenf");
+  EXPECT_EQ(field(1, 501), "");
+  EXPECT_EQ(field(1, 550), "");
+
+  app::session().options.batchDataFile = "/x/daten.pp";
+  setImage("VDE0100\r\n" + record + "\r\n", 1);
+  EXPECT_EQ(field(1, 501), "Pruefer");
+  EXPECT_EQ(data::model().fields().mark(501), data::kMarkFromBatchFile);
+  EXPECT_EQ(data::model().fields().mark(5), 0);
+  app::session().options.batchDataFile.clear();
+
+  setImage("VDE0101,5.0\r\n" + record + "\r\n");
+  EXPECT_EQ(field(1, 550), "Ende");
+  setImage("VDE0101,4.01\r\n" + record + "\r\n");
+  EXPECT_EQ(field(1, 501), "Pruefer");
+  EXPECT_EQ(field(1, 304), "VDE0101,4.");  // the version-4 marker is written when missing
+  setImage("VDE0101,2.0\r\n304,VDE0101,4.\0"s + record + "\r\n");
+  EXPECT_EQ(field(1, 501), "Pruefer");  // the marker alone makes it a version-4 record
+  setImage("VDE0101,2.0\r\n" + record + "\r\n");
+  EXPECT_EQ(field(1, 501), "");
+  EXPECT_EQ(field(1, 304), "");
+}
+
+TEST_F(ModelTest, HooksRunInOrderUnlessPlainFill) {
+  std::vector<std::string> calls;
+  data::setProducerHook([&](data::DataModel& m, const data::ParsedRecord& r) {
+    calls.push_back("produce " + std::to_string(r.index) + " kind " + std::to_string(r.kind) + " v" +
+                    std::to_string(r.kaloVersion));
+    m.fields().set(128, "abgeleitet");
+  });
+  data::setValueTestHook([&](data::DataModel& m, const data::ParsedRecord& r) {
+    calls.push_back("valuetest id=" + std::string(m.fields().get(27)));
+  });
+  setImage("VDE0LX5\r\n27,G1\0\r\n27,\0\r\n"s);
+  EXPECT_EQ(field(1, 128), "abgeleitet");
+  EXPECT_EQ(field(1, 128), "abgeleitet");  // cached: no second parse
+  EXPECT_EQ(field(2, 27), "@001");
+  EXPECT_EQ(calls, (std::vector<std::string>{"produce 0 kind 8 v0", "valuetest id=G1", "produce 1 kind 8 v0",
+                                             "valuetest id=@001"}));
+  calls.clear();
+  app::session().options.plainFill = true;
+  setImage("VDE0101,3.0\r\n27,\0\r\n"s);
+  EXPECT_EQ(field(1, 128), "");
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ModelTest, AutomaticNumbersContinueAcrossRuns) {
+  const std::string file = "VDE0701\r\n27,\0\r\n27,  \0\r\n27,X9\0\r\n"s;
+  setImage(file);
+  EXPECT_EQ(field(1, 27), "@001");
+  EXPECT_EQ(field(2, 27), "@002");
+  EXPECT_EQ(field(3, 27), "X9");
+  EXPECT_EQ(field(1, 27), "@001");  // reused, not taken anew
+  EXPECT_EQ(app::MyReadProfileStr(app::kSection, "autoid", 20, false), "2");
+
+  // A new run: the model is fresh, the stored number is where the numbers go on.
+  data::model().clear();
+  setImage(file);
+  EXPECT_EQ(field(2, 27), "@003");
+  EXPECT_EQ(field(1, 27), "@004");
+
+  app::MyWriteProfile(app::kSection, "autoid", "1000001");
+  setImage(file);
+  EXPECT_EQ(field(1, 27), "@001");  // out of range counts as 0
+  app::MyWriteProfile(app::kSection, "autoid", "12345");
+  setImage("VDE0204\r\n27,\0\r\n"s);
+  EXPECT_EQ(field(1, 27), "");  // installation records get none
+  setImage("VDE0701\r\n2,"s + recordHeader('7') + "\0" "60,\0\r\n"s);
+  EXPECT_EQ(field(1, 60), "@12346");
+}
+
+TEST_F(ModelTest, TemplateTestShowsEveryFieldsPlace) {
+  app::session().options.templateTestCount = 5;
+  setImage("VDE0701\r\n27,A\0\r\n27,B\0\r\n"s);
+  ASSERT_EQ(data::model().recordCount(), 5u);
+  EXPECT_EQ(field(1, 12), "<0@12>");
+  EXPECT_EQ(field(5, 549), "<4@549>");
+  EXPECT_EQ(field(5, 550), "");
+}
+
+TEST_F(ModelTest, GetFieldAndGetNumberEdges) {
+  setImage("VDE0204\r\n7,<0,5 mA\0" "8,---\0\r\n"s);
+  EXPECT_EQ(field(1, 551), "");
+  EXPECT_EQ(field(1, -1), "");
+  EXPECT_EQ(field(2, 7), "");
+  EXPECT_EQ(field(0, 7), "");
+  EXPECT_EQ(data::model().getField(1, 7, 3), "<0,");
+  auto v = data::model().getNumber(1, 7);
+  EXPECT_DOUBLE_EQ(v.value, 0.0005);
+  EXPECT_EQ(v.step, -1);
+  EXPECT_EQ(field(1, 7), "0,5 mA");  // the field lost its sign
+  EXPECT_TRUE(data::isNoValue(data::model().getNumber(1, 8).value));
+}
+
+TEST_F(ModelTest, ReplacingALineMovesTheLaterRecords) {
+  setImage("VDE0204\r\n1,a\0\r\n1,b\0\r\n1,c\0\r\n"s);
+  data::model().replaceRecordLine(1, "1,bbbbb\0" "2,x"s);
+  EXPECT_EQ(field(1, 1), "a");
+  EXPECT_EQ(field(2, 1), "bbbbb");
+  EXPECT_EQ(field(2, 2), "x");
+  EXPECT_EQ(field(3, 1), "c");
+  EXPECT_EQ(data::model().image(), "VDE0204\r\n1,a\0\r\n1,bbbbb\0" "2,x\r\n1,c\0\r\n"s);
+}
+
+}  // namespace

@@ -2,10 +2,11 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <vector>
 
 #include "app/messages.h"
+#include "data/data_writer.h"
+#include "data/oem_text.h"
 #include "app/msgbox.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -35,32 +36,10 @@ std::string applianceDataFilePath(const std::string& dataFolder, const std::stri
   return dataFolder + name + ".pm";
 }
 
-// Until the data layer's writer is used here, the mirror table of the data files: Windows-1252 to
-// the testers' code page 850, with the fixed results the testers rely on.
-std::string ansiValueToOem(const std::string& ansi) {
-  static const std::array<std::uint8_t, 128> kHigh = {
-      0x80, 0x3F, 0x3F, 0x9F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F,
-      0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F,
-      0xFF, 0xAD, 0xBD, 0x9C, 0xCF, 0xBE, 0xDD, 0xF5, 0xF9, 0xB8, 0xA6, 0xAE, 0xAA, 0xF0, 0xA9, 0xEE,
-      0xF8, 0xF1, 0xFD, 0xFC, 0xEF, 0xE6, 0xF4, 0xFA, 0xF7, 0xFB, 0xA7, 0xAF, 0xAC, 0xAB, 0xF3, 0xA8,
-      0xB0, 0xB5, 0xB6, 0xC7, 0x8E, 0x8F, 0x92, 0xB2, 0xB1, 0x90, 0xD2, 0xD3, 0xDE, 0xD6, 0xD7, 0xD8,
-      0xD1, 0xA5, 0xE3, 0xE0, 0xE2, 0xE5, 0x99, 0x9E, 0x9D, 0xEB, 0xE9, 0xEA, 0x9A, 0xED, 0xE8, 0xE1,
-      0x85, 0xA0, 0x83, 0xC6, 0x84, 0x86, 0x91, 0x87, 0x8A, 0x82, 0x88, 0x89, 0x8D, 0xA1, 0x8C, 0x8B,
-      0xD0, 0xA4, 0x95, 0xA2, 0x93, 0xE4, 0x94, 0xF6, 0x9B, 0x97, 0xA3, 0x96, 0x81, 0xEC, 0xE7, 0x98};
-  std::string out = ansi;
-  for (char& c : out) {
-    auto b = static_cast<std::uint8_t>(c);
-    if (b >= 0x80) c = static_cast<char>(kHigh[b - 0x80]);
-  }
-  return out;
-}
+std::string ansiValueToOem(const std::string& ansi) { return data::ansiToOem(ansi); }
 
 bool TestDataFile::appendLine(const std::string& line) {
-  std::string bytes = platform::readFile(path_).value_or(std::string());
-  if (bytes.empty()) bytes = kTestDataHeader;
-  if (bytes.back() != '\r' && bytes.back() != '\n') bytes += "\r\n";
-  bytes += line;
-  if (!platform::writeFileAtomic(path_, bytes)) {
+  if (!data::appendRecordToDataFile(path_, kTestDataCode, kTestDataVersion, line)) {
     app::MsgBox(app::kMbError, msg::kCannotWrite, shownPath(path_).c_str());
     return false;
   }
@@ -73,7 +52,12 @@ std::optional<TestDataFile> OpenTestDataFile(const std::string& path, TestFileMo
   file.path_ = path;
   if (mode != TestFileMode::ReadTarget && platform::fileExists(path)) {
     auto bytes = platform::readFile(path);
-    bool ours = bytes && bytes->compare(0, 7, "VDE0LX5") == 0;
+    if (!bytes) {
+      // A file that cannot be read is never offered for overwriting.
+      if (!quiet) app::MsgBox(app::kMbError, msg::kCannotOpen, shownPath(path).c_str());
+      return std::nullopt;
+    }
+    bool ours = bytes->compare(0, 7, "VDE0LX5") == 0;
     if (ours && (mode == TestFileMode::Appliance ||
                  app::MsgBox(app::kMbQuestionYesNo, "Daten an vorhandene Datei %s anhängen?", shownPath(path).c_str()) ==
                      ui::IDYES)) {
@@ -91,7 +75,7 @@ std::optional<TestDataFile> OpenTestDataFile(const std::string& path, TestFileMo
     if (app::MsgBox(app::kMbQuestionYesNo, "Datei %s überschreiben?", shownPath(path).c_str()) != ui::IDYES)
       return std::nullopt;
   }
-  if (!platform::writeFileAtomic(path, kTestDataHeader)) {
+  if (!platform::writeFileAtomic(path, data::headerLine(kTestDataCode, kTestDataVersion))) {
     if (!quiet) app::MsgBox(app::kMbError, msg::kCannotOpen, shownPath(path).c_str());
     return std::nullopt;
   }

@@ -10,7 +10,8 @@
 
 namespace online {
 
-inline constexpr const char* kTestDataHeader = "VDE0LX5,2.01\r\n";
+inline constexpr const char* kTestDataCode = "VDE0LX5";
+inline constexpr const char* kTestDataVersion = "2.01";
 
 // How a data file is opened.
 enum class TestFileMode : int {
@@ -66,7 +67,7 @@ std::string applianceDataFilePath(const std::string& dataFolder, const std::stri
 // whether anything was replaced.
 bool replaceUnsafeNameChars(std::string& text);
 
-// A field value in the testers' OEM character set.
+// A field value in the testers' OEM character set (the data files' mirror table).
 std::string ansiValueToOem(const std::string& ansi);
 
 }  // namespace online

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "data/field_table.h"
 #include "platform/codepage.h"
 
 namespace online {
@@ -31,6 +32,14 @@ void TestRecord::clearAll() {
 }
 
 std::optional<double> TestRecord::number(int field) const { return readLeadingNumber(get(field)); }
+
+void TestRecord::copyFrom(const data::FieldTable& table) {
+  for (int f = 0; f < kFieldCount; ++f) set(f, table.get(f));
+}
+
+void TestRecord::copyTo(data::FieldTable& table) const {
+  for (int f = 0; f < kFieldCount; ++f) table.set(f, get(f));
+}
 
 std::optional<double> readLeadingNumber(std::string_view text) {
   size_t i = 0;

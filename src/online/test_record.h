@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace data {
+struct FieldTable;
+}
+
 namespace online {
 
 class TestRecord {
@@ -24,6 +28,10 @@ class TestRecord {
 
   // The leading number of a field (see readLeadingNumber); nullopt when it does not read.
   std::optional<double> number(int field) const;
+
+  // Exchange with the data layer's field table (a record loaded from or given to a data file).
+  void copyFrom(const data::FieldTable& table);
+  void copyTo(data::FieldTable& table) const;
 
  private:
   std::array<std::string, kFieldCount> fields_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "data/field_table.h"
 #include "online/ams_files.h"
 #include "online/protocol_file.h"
 #include "online/test_data_file.h"
@@ -28,6 +29,30 @@ class StorageTest : public testing::OnlineTest {
   std::string read(const std::string& path) { return platform::readFile(path).value_or("<missing>"); }
   std::string data;
 };
+
+TEST_F(StorageTest, RecordLineReadsBackThroughTheDataLayer) {
+  TestRecord r;
+  r.set(3, "0.10 Ohm");
+  r.set(27, "A1");
+  r.set(211, ansi("Kühlschrank \xB5"));
+  RecordWriteOptions o;
+  o.guidedTest = false;
+  std::string line = makeTestRecordLine(r, o);
+  data::FieldTable table;
+  for (size_t at = 0, next; at < line.size(); at = next + 1) {
+    next = line.find_first_of(std::string("\0\r", 2), at);
+    if (next == std::string::npos) next = line.size();
+    std::string token = line.substr(at, next - at);
+    size_t comma = token.find(',');
+    if (comma == std::string::npos) continue;
+    table.setFromOem(std::stoi(token.substr(0, comma)), token.substr(comma + 1));
+  }
+  TestRecord back;
+  back.copyFrom(table);
+  EXPECT_EQ(back.get(3), r.get(3));
+  EXPECT_EQ(back.get(27), "A1");
+  EXPECT_EQ(back.get(211), r.get(211));
+}
 
 TEST_F(StorageTest, FieldListHoldsTheRecordFieldsInOrder) {
   const auto& f = testRecordFields();

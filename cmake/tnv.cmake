@@ -35,3 +35,14 @@ function(tnv_test name)
     ENVIRONMENT "TARNOVW_UI=headless;TNV_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp/${name}"
     LABELS "${A_LABELS}")
 endfunction()
+
+# tnv_fuzzer(name SOURCES ... LIBS ...): a libFuzzer harness in build/fuzz/ (only with
+# -DTNV_BUILD_FUZZ=ON and clang). A seed corpus may stand in fuzz/<folder>/corpus/<name>/.
+function(tnv_fuzzer name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()

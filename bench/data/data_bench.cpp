@@ -22,12 +22,12 @@ namespace {
 const std::string& benchFile() {
   static std::string path = [] {
     std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-    std::string p = dir + "/tnv_bench_100000.ps";
+    std::string p = dir + "/tnv_bench_100000_v2.ps";
     if (platform::fileExists(p)) return p;
     data::DataFileWriter w("VDE0701");
     std::string header(40, '0');
     for (int i = 0; i < 100000; ++i) {
-      header[12] = i % 2 ? '1' : '5';
+      header[12] = '1';
       w.record()
           .field(2, header)
           .field(22, std::to_string(1 + i % 28) + "." + std::to_string(1 + i % 12) + ".2019")
@@ -36,7 +36,7 @@ const std::string& benchFile() {
           .field(28, "Kunde " + std::to_string(i % 311))
           .field(159, i % 17 ? "Passed" : "Failed");
       for (int f = 30; f < 52; ++f) w.field(f, std::to_string((i * f) % 1000) + ",25 MOhm");
-      w.field(322, "DIN VDE 0701-0702");
+      w.field(322, "DIN VDE 0701");
     }
     platform::writeFileAtomic(p, w.bytes());
     return p;
@@ -63,7 +63,6 @@ void BM_LoadDataFile(benchmark::State& state) {
   ui::HeadlessHost host({}, nullptr);
   ui::setHost(&host);
   for (auto _ : state) {
-    // Two kinds in the file: the host's default answer takes the first.
     int ok = data::LoadDataFile(p);
     benchmark::DoNotOptimize(ok);
   }

@@ -1,15 +1,18 @@
 #include "gui/subsystems.h"
 
 #include "app/session.h"
+#include "data/load_command.h"
 #include "online/limits_table.h"
+#include "report/report_hooks.h"
 
 namespace gui {
 
 void RegisterSubsystems() {
   // Each subsystem registers its commands (load, fill, read, send) here as it arrives.
-  auto& hooks = app::session().hooks;
+  data::RegisterDataCommands();
+  report::RegisterReportCommands();
   // A test station (pmode 1) starts only with a valid limits file.
-  hooks.loadOnlineLimits = [] { return online::LoadStationLimits(); };
+  app::session().hooks.loadOnlineLimits = [] { return online::LoadStationLimits(); };
 }
 
 }  // namespace gui

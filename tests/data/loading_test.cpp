@@ -136,7 +136,8 @@ TEST_F(LoadingTest, TableRequestOfADdePartnerTakesATableFile) {
   EXPECT_EQ(m().tableRequest.targetPath, table);
 
   // A data file instead: OK in the record list writes the selected records as a table.
-  m().tableRequest = data::TableRequest{1};
+  m().tableRequest = data::TableRequest{};
+  m().tableRequest.state = 1;
   answer("");  // no table file chosen: the list stays open, and here it is cancelled
   EXPECT_EQ(data::LoadDataFile(demo("Luxator_Lager.pm")), 0);
   EXPECT_EQ(m().tableRequest.state, 1);

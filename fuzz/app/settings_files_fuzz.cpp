@@ -1,0 +1,48 @@
+// Arbitrary bytes as a settings file, a key tree file and a command line: nothing may crash, and a
+// value written back reads back the same.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+#include "platform/registry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  static const std::string dir = [] {
+    char tmpl[] = "/tmp/tnv-fuzz-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return std::string(d ? d : "/tmp");
+  }();
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+
+  std::string iniPath = dir + "/TARNOVW.INI";
+  platform::writeFileAtomic(iniPath, bytes);
+  platform::IniFile ini(iniPath);
+  ini.readString("TARNOVW", "TNVDUMP");
+  ini.readInt("PORTS", "COM3", 0);
+  ini.writeString("TARNOVW", "pmode", std::string("1"));
+  if (ini.readString("TARNOVW", "pmode") != "1") std::abort();
+
+  platform::Registry reg(dir);
+  platform::writeFileAtomic(reg.filePath(platform::RegRoot::CurrentUser), bytes);
+  std::vector<std::string> names;
+  reg.subkeys(platform::RegRoot::CurrentUser, "Software", names);
+  reg.setString(platform::RegRoot::CurrentUser, "Software\\TNV_TNV\\TARNOVW", "k", bytes.substr(0, 64));
+  platform::RegValue v;
+  if (reg.queryValue(platform::RegRoot::CurrentUser, "Software\\TNV_TNV\\TARNOVW", "k", v) != 0 ||
+      v.data != bytes.substr(0, 64))
+    std::abort();
+
+  std::vector<std::string> args;
+  size_t start = 0;
+  for (size_t i = 0; i <= bytes.size(); ++i)
+    if (i == bytes.size() || bytes[i] == '\0') {
+      args.push_back(bytes.substr(start, i - start));
+      start = i + 1;
+    }
+  app::ParseCommandLine(args);
+  return 0;
+}

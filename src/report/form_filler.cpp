@@ -1,0 +1,749 @@
+#include "report/form_filler.h"
+
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+#include "app/messages.h"
+#include "app/msgbox.h"
+#include "platform/files.h"
+#include "report/condition_block.h"
+#include "report/date_code.h"
+#include "report/field_value.h"
+#include "report/formula.h"
+#include "report/identifier_code.h"
+#include "report/numbers.h"
+#include "report/report_passes.h"
+#include "report/report_writer.h"
+#include "report/rtf_escape.h"
+#include "report/template_fault.h"
+#include "report/template_scanner.h"
+#include "ui/host.h"
+
+namespace report {
+namespace {
+
+constexpr size_t kMaxCodeText = 275;
+constexpr size_t kMaxDeferred = 100;
+constexpr size_t kMaxGroupFields = 10;
+constexpr int kMaxUpdateTotal = 100000;
+constexpr const char* kDeleteUnreadQuestion = "Prüfdaten für nicht eingelesene Geräte löschen?";
+constexpr const char* kReportAsSource = "Protokolldatei kann nicht als Quelle verwendet werden.";
+
+// Thrown to end a fill after its message was shown.
+struct Stop {};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The field number written right after "#@(" (1..550), 0 when there is none.
+int leadingFieldNumber(const std::string& code) {
+  int n = 0;
+  size_t i = 3;
+  if (i >= code.size() || !isDigit(code[i])) return 0;
+  while (i < code.size() && isDigit(code[i]) && n <= kMaxField) n = n * 10 + (code[i++] - '0');
+  return n >= 1 && n <= kMaxField ? n : 0;
+}
+
+class FormFiller {
+ public:
+  FormFiller(RecordSource& source, const FillRequest& request)
+      : src_(source), req_(request), scanner_(template_) {}
+
+  bool run();
+
+ private:
+  struct CounterMark {
+    int counter = 0;
+    bool groupChange = false;
+    bool set = false;
+  };
+  struct Deferred {
+    std::string code;  // after "#@(<"
+    size_t width = 0;
+    std::vector<std::int64_t> positions;
+  };
+  enum class Step { Write, NextToken };
+
+  // Messages that end the fill.
+  [[noreturn]] void fault(int number);
+  [[noreturn]] void refuse(unsigned style, const std::string& text);
+  [[noreturn]] void cannotWrite();
+
+  void start();
+  void mainLoop();
+  void endOfTemplate();
+  bool finish(bool ok);
+
+  void write(std::string_view text, size_t watchFrom = 0, std::vector<std::int64_t>* watch = nullptr);
+  int status();
+  int recordOfStatus1() const;  // 0-based
+  int recordFor(int status) const;  // 1-based
+  void advance();
+  void markMatchedUsed();
+
+  void controlWord(const Token& t);
+  void textRun(Token& t);
+  void fieldCodeRun(const Token& t);
+  void valueRun(Token& t, std::string& run, std::vector<std::int64_t>*& watch, size_t& watchFrom);
+  Step otherRun(Token& t, std::vector<std::int64_t>*& watch, size_t& watchFrom);
+  void counterCodes(const Token& t);
+  void pageBreakRegion(const Token& t);
+  void skipRepeatBlock();
+  void takeSortKeys(int field, const std::string& text);
+  bool groupChanged(int field, const std::string& value);
+
+  DateFields dateFields();
+  std::string nearestFromPrevious(int field, size_t width);
+
+  RecordSource& src_;
+  const FillRequest& req_;
+  FileTemplateSource template_;
+  TemplateScanner scanner_;
+  ReportWriter writer_;
+  std::string working_;  // the report is written here and moved into place on success
+  CompanyHeader header_;
+
+  // Records.
+  int counter_ = 0;
+  int matched_ = 0;
+  std::vector<bool> used_;
+  int usedCount_ = 0;
+  bool groupChange_ = false;
+  std::vector<std::pair<int, std::string>> groupTable_;
+  CounterMark saveMark_, stepMark_;
+  int deleteAnswer_ = 0;  // 0 not asked, else the button
+
+  // Template structure.
+  std::int64_t lastOpenTpl_ = 0;
+  std::int64_t lastOpenWrite_ = 0;
+  std::int64_t lastOpenBraceEnd_ = -1;
+  bool pending_ = false;
+  std::string codeText_;
+  int repeatState_ = 0;
+  std::int64_t blockStartTpl_ = 0;
+  int counterAtBlockStart_ = 0;
+  int counterAtLastReturn_ = 0;  // a pass must get further than every pass before it
+  bool returning_ = false;
+  int blockStarts_ = 0;
+  bool updateInForce_ = false;
+  int updateCount_ = 0;
+  std::vector<std::int64_t> updatePositions_;
+  bool valueTest_ = false;
+  unsigned kindBits_ = 0;
+  std::string dateFormat_;
+  ConditionBlock condition_;
+  std::vector<ByteRange> removals_;
+  int sortState_ = 0;
+  std::vector<SortKeySpec> sortFields_;
+  std::vector<ByteRange> sortBlocks_;
+  std::int64_t sortBlockStart_ = 0;
+  std::vector<std::vector<double>> sortKeys_;
+  unsigned sortBitsSeen_ = 0;
+  std::vector<Deferred> deferred_;
+  std::array<double, kFieldSlots> sums_{};
+};
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+void FormFiller::fault(int number) {
+  std::string text = FaultMessage(req_.templatePath, scanner_.position(), number, &template_);
+  app::MsgBox(app::kMbExclamation, "%s", text.c_str());
+  throw Stop{};
+}
+
+void FormFiller::refuse(unsigned style, const std::string& text) {
+  app::MsgBox(style, "%s", text.c_str());
+  throw Stop{};
+}
+
+void FormFiller::cannotWrite() {
+  app::MsgBox(app::kMbExclamation, msg::kCannotWrite, req_.reportPath.c_str());
+  throw Stop{};
+}
+
+std::string format(const char* fmt, const std::string& a) {
+  char buf[1200];
+  std::snprintf(buf, sizeof buf, fmt, a.c_str());
+  return buf;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fill
+
+bool FormFiller::run() {
+  if (!template_.open(req_.templatePath)) {
+    app::MsgBox(app::kMbExclamation, msg::kCannotOpen, req_.templatePath.c_str());
+    return false;
+  }
+  working_ = req_.reportPath + ".~part";
+  if (!writer_.open(working_)) {
+    app::MsgBox(app::kMbExclamation, msg::kCannotWrite, req_.reportPath.c_str());
+    return false;
+  }
+  bool ok = true;
+  try {
+    start();
+    mainLoop();
+    endOfTemplate();
+  } catch (const Stop&) {
+    ok = false;
+  }
+  return finish(ok);
+}
+
+void FormFiller::start() {
+  src_.deleteEditFiles();
+  src_.clearFieldMarks();
+  used_.assign(static_cast<size_t>(std::max(0, src_.recordCount())), false);
+  header_ = req_.header ? *req_.header : ReadCompanyHeader();
+  if (src_.recordCount() > 0) src_.parseRecord(0);
+}
+
+void FormFiller::write(std::string_view text, size_t watchFrom, std::vector<std::int64_t>* watch) {
+  if (!writer_.write(text, watchFrom, watch)) cannotWrite();
+}
+
+void FormFiller::mainLoop() {
+  for (;;) {
+    Token t = scanner_.next();
+    switch (t.kind) {
+      case TokenKind::GroupOpen:
+        lastOpenTpl_ = t.start;
+        lastOpenWrite_ = writer_.position();
+        write(t.text);
+        lastOpenBraceEnd_ = lastOpenWrite_ + 1;
+        break;
+      case TokenKind::GroupClose:
+        write(t.text);
+        if (sortState_ == 3) {
+          sortBlocks_.back().end = lastOpenWrite_;
+          sortState_ = 4;
+        }
+        break;
+      case TokenKind::ControlWord: controlWord(t); break;
+      case TokenKind::Mixed: fault(fault::kMixedRun);
+      case TokenKind::Text: textRun(t); break;
+      case TokenKind::End: return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+int FormFiller::status() {
+  if (groupChange_) return 3;
+  if (counter_ < 0) {
+    if (matched_ > 0) return 2;
+    if (matched_ == -1) {
+      if (deleteAnswer_ == 0) deleteAnswer_ = app::MsgBox(app::kMbQuestionYesNo, "%s", kDeleteUnreadQuestion);
+      return deleteAnswer_ == ui::IDYES ? 3 : 0;
+    }
+    return 0;
+  }
+  return counter_ < src_.recordCount() - usedCount_ ? 1 : 4;
+}
+
+int FormFiller::recordOfStatus1() const {
+  if (usedCount_ == 0) return counter_;
+  int position = -1;
+  for (size_t i = 0; i < used_.size(); ++i)
+    if (!used_[i] && ++position == counter_) return static_cast<int>(i);
+  return -1;
+}
+
+int FormFiller::recordFor(int status) const { return status == 2 ? matched_ : recordOfStatus1() + 1; }
+
+void FormFiller::markMatchedUsed() {
+  if (matched_ > 0 && static_cast<size_t>(matched_) <= used_.size() && !used_[static_cast<size_t>(matched_ - 1)]) {
+    used_[static_cast<size_t>(matched_ - 1)] = true;
+    ++usedCount_;
+  }
+  matched_ = 0;
+}
+
+void FormFiller::advance() {
+  ++counter_;
+  markMatchedUsed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tokens
+
+void FormFiller::controlWord(const Token& t) {
+  if (t.text == "\\uldb" || t.text == "\\uldb ") {
+    // A value test mark of an earlier fill: dropped, the report marks values anew.
+    if (status() != 0) {
+      if (t.text == "\\uldb") return;
+      if (writer_.position() == lastOpenBraceEnd_) return;
+      write(" ");
+      return;
+    }
+  }
+  write(t.text);
+}
+
+void FormFiller::textRun(Token& t) {
+  std::string run = t.text;
+  std::vector<std::int64_t>* watch = nullptr;
+  size_t watchFrom = 0;
+  if (pending_) {
+    valueRun(t, run, watch, watchFrom);
+  } else if (t.has(kFieldCode)) {
+    fieldCodeRun(t);
+    counterCodes(t);
+  } else {
+    if (otherRun(t, watch, watchFrom) == Step::NextToken) return;
+    run = t.text;  // "##b" became "##B"
+    counterCodes(t);
+  }
+  write(run, watchFrom, watch);
+}
+
+void FormFiller::fieldCodeRun(const Token& t) {
+  int kind = src_.fileDataKind();
+  if (kind < 0 || kind > 15 || !(kindBits_ & (1u << kind))) {
+    char buf[1400];
+    std::snprintf(buf, sizeof buf, msg::kIncompatibleFile, req_.templatePath.c_str(), msg::dataKindName(kind).c_str());
+    refuse(app::kMbExclamation, buf);
+  }
+  if (valueTest_ && status() == 1) {
+    int r = recordOfStatus1();
+    if (!src_.restoreEditFile(r)) {
+      src_.parseRecord(r);
+      if (!req_.plainFill && req_.valueTest && !req_.valueTest->testRecord(src_, r))
+        refuse(app::kMbExclamation, msg::kRtfStopped);
+    }
+    src_.writeEditFile(r);
+    if (req_.progress && req_.progress->pump()) refuse(app::kMbExclamation, msg::kRtfStopped);
+  }
+  codeText_ = t.text.substr(static_cast<size_t>(t.codeAt[kFieldCode]), kMaxCodeText);
+  pending_ = true;
+}
+
+DateFields FormFiller::dateFields() {
+  return DateFields{[this](int n) { return src_.field(n); },
+                    [this](int n) { return nearestFromPrevious(n, 256); }};
+}
+
+std::string FormFiller::nearestFromPrevious(int field, size_t width) {
+  // Formula, date and barcode codes act on the record in the field table; "-" looks from the one
+  // before it.
+  return NearestValue(src_, src_.currentRecord(), field, width);
+}
+
+void FormFiller::takeSortKeys(int field, const std::string& text) {
+  if (sortState_ != 2 || field < 1) return;
+  size_t block = sortBlocks_.size();
+  for (size_t f = 0; f < sortFields_.size(); ++f) {
+    if (sortFields_[f].field != field) continue;
+    sortBitsSeen_ |= 1u << f;
+    if (sortKeys_[f].size() <= block) sortKeys_[f].resize(block + 1, 0.0);
+    sortKeys_[f][block] = src_.sortKey(text);
+  }
+}
+
+bool FormFiller::groupChanged(int field, const std::string& value) {
+  for (const auto& [n, text] : groupTable_)
+    if (n == field) return text != value;
+  if (groupTable_.size() < kMaxGroupFields) groupTable_.emplace_back(field, value);
+  return false;
+}
+
+void FormFiller::valueRun(Token& t, std::string& run, std::vector<std::int64_t>*& watch, size_t& watchFrom) {
+  pending_ = false;
+  if (t.hasCode) fault(fault::kCodeInValueRun);
+  int s = status();
+  std::string code = codeText_;
+  size_t runLength = t.text.size();
+  char c = code.size() > 3 ? code[3] : 0;
+
+  if (c == '!') {
+    size_t i = 4;
+    int n = 0;
+    while (i < code.size() && isDigit(code[i]) && n <= kMaxField) n = n * 10 + (code[i++] - '0');
+    if (n >= 1 && n <= kMaxField && !(src_.fieldMark(n) & kMarkFromBatchFile)) src_.setField(n, run.substr(0, 249));
+    if (code.find(',', 4) != std::string::npos) {
+      code.erase(3, 1);
+      c = code.size() > 3 ? code[3] : 0;
+    } else {
+      c = code.size() > 4 ? code[4] : 0;
+    }
+  }
+
+  switch (c) {
+    case '=':
+      if (s == 1 || s == 2)
+        run = EvaluateFormula(std::string_view(code).substr(4), runLength,
+                              [this](int n) { return operandFromText(src_.field(n)); });
+      else if (s == 3 || s == 4) run.assign(runLength, ' ');
+      return;
+    case '<': {
+      if (deferred_.size() >= kMaxDeferred) refuse(app::kMbExclamation, format(msg::kFormTooManyFormulas, req_.reportPath));
+      Deferred d;
+      d.code = code.substr(4, 98);  // 100 characters from the "("
+      d.width = runLength;
+      d.positions.assign(runLength, -1);
+      deferred_.push_back(std::move(d));
+      watch = &deferred_.back().positions;
+      watchFrom = 0;
+      return;
+    }
+    case 'R': {
+      code.erase(3, 1);
+      FieldCode parsed;
+      bool readable = ParseFieldCode(std::string_view(code).substr(3), &parsed);
+      if (counter_ < 0) {
+        if (matched_ != 0 || !updateInForce_) fault(fault::kIdentifierOutsideUpdate);
+        matched_ = -1;
+        if (readable) {
+          int found = FindRecordByField(src_, parsed.field, static_cast<size_t>(parsed.width), TrimSpaces(run));
+          if (found > 0) matched_ = found;
+        }
+      } else if (s == 3 || s == 4 || code.size() < 5) {
+        run.clear();
+      } else {
+        run = EscapeRtf(TrimSpaces(FieldValue(src_, code, recordFor(s), false).value));
+      }
+      if (readable) takeSortKeys(parsed.field, run);
+      return;
+    }
+    case 'S': {
+      code.erase(3, 1);
+      if (s == 4) {
+        run.clear();
+      } else if ((s == 1 || s == 2) && code.size() > 4) {
+        std::string v = FieldValue(src_, code, recordFor(s), false).value;
+        if (s == 1 || !v.empty()) run = EscapeRtf(v);
+      }
+      FieldCode parsed;
+      if (ParseFieldCode(std::string_view(code).substr(3), &parsed)) takeSortKeys(parsed.field, run);
+      return;
+    }
+    case 'D':
+      if (s == 1 || s == 2)
+        run = DateValue(std::string_view(code).substr(4),
+                        dateFormat_.empty() ? (req_.systemDateFormat.empty() ? SystemShortDateFormat() : req_.systemDateFormat)
+                                            : dateFormat_,
+                        dateFields());
+      else if (s == 3 || s == 4) run.clear();
+      return;
+    case '$':
+      if (s == 1 || s == 2)
+        run = IdentifierValue(std::string_view(code).substr(4),
+                              IdentifierFields{[this](int n) { return src_.field(n); },
+                                               [this](int n) { return nearestFromPrevious(n, 256); }});
+      else if (s == 3 || s == 4) run.clear();
+      return;
+    default: break;
+  }
+
+  // The plain forms.
+  bool groupField = false;
+  if (c == 'P') {
+    code.erase(3, 1);
+    groupField = true;
+    c = code.size() > 3 ? code[3] : 0;
+  }
+  bool advancing = false;
+  if (code.size() > 7 && code[code.size() - 2] == '+') {
+    code[code.size() - 2] = ')';
+    code.pop_back();
+    if (!groupChange_) advancing = true;
+  }
+  if (isDigit(c) && code.size() == 5 && code[4] == ')') {
+    run = EscapeRtf(header_[static_cast<size_t>(c - '0')]);
+    return;
+  }
+  FieldResult value;
+  if (s == 1 || s == 2) {
+    value = FieldValue(src_, code, recordFor(s), alignmentOn());
+    run = EscapeRtf(value.value);
+    if (groupField && !value.value.empty() && groupChanged(value.field, value.value)) {
+      // This record starts the next pass: its value is cleared here like the rest of the pass,
+      // and it is neither counted in the sums nor advanced past.
+      groupChange_ = true;
+      run.clear();
+      value.marked = false;
+    } else if (condition_.isOpen()) {
+      condition_.test(value.field, value.value);
+    }
+  } else if (s == 3 || s == 4) {
+    run.clear();
+  }
+  if (s != 4) {
+    int n = leadingFieldNumber(code);
+    if (n) {
+      sums_[static_cast<size_t>(n)] += leadingNumber(run);
+      takeSortKeys(n, run);
+    }
+  }
+  if (value.marked) {
+    if (writer_.position() != lastOpenBraceEnd_ && writer_.position() > 0) writer_.stepBack(writer_.position() - 1);
+    write("\\uldb ");
+  }
+  if (advancing && s != 4 && !groupChange_) advance();
+}
+
+FormFiller::Step FormFiller::otherRun(Token& t, std::vector<std::int64_t>*& watch, size_t& watchFrom) {
+  const std::string& run = t.text;
+  // 1. End of a condition block.
+  if (t.has(kConditionEnd)) {
+    condition_.reconsider();
+    if (req_.templateKind != kFormTemplate) refuse(app::kMbExclamation, kReportAsSource);
+    if (!condition_.isOpen()) fault(fault::kConditionNesting);
+    if (sortState_ == 2) fault(fault::kConditionInSortBlock);
+    if (condition_.state() == ConditionBlock::State::Undecided) {
+      if (removals_.size() >= kMaxRemovalRanges) {
+        app::MsgBox(app::kMbExclamation, msg::kFormTooManyRecords, req_.templatePath.c_str());
+        fault(fault::kTooManyRemovals);
+      }
+      std::int64_t start = condition_.start();
+      if (start < lastOpenWrite_ && (removals_.empty() || start > removals_.back().start))
+        removals_.push_back({start, lastOpenWrite_});
+    }
+    condition_.close();
+  }
+  // 2. Start of a condition block.
+  if (t.has(kConditionStart)) {
+    if (req_.templateKind != kFormTemplate) refuse(app::kMbExclamation, kReportAsSource);
+    if (condition_.isOpen()) fault(fault::kConditionNesting);
+    if (sortState_ == 2) fault(fault::kConditionInSortBlock);
+    condition_.open(lastOpenWrite_);
+    if (!condition_.readList(run)) fault(fault::kConditionList);
+  }
+  // 3. End of a sort block.
+  if (t.has(kSortBlockEnd) && (status() != 4 || sortState_ == 2)) {
+    if (sortState_ != 2) fault(fault::kSortBlockEndOutside);
+    if (sortBlocks_.size() + 1 > kMaxSortBlocks) fault(fault::kTooManySortBlocks);
+    for (size_t f = 0; f < sortFields_.size(); ++f)
+      if (!(sortBitsSeen_ & (1u << f))) fault(fault::kSortFieldMissing);
+    sortBlocks_.push_back({sortBlockStart_, sortBlockStart_});
+    sortState_ = 3;
+  }
+  // 4. Start of a sort block.
+  if (t.has(kSortBlockStart) && status() != 4) {
+    if (sortState_ != 1 && sortState_ != 4) fault(fault::kSortBlockStartMisplaced);
+    sortState_ = 2;
+    sortBlockStart_ = lastOpenWrite_;
+    sortBitsSeen_ = 0;
+  }
+  // 5. Date format.
+  if (t.has(kDateFormat)) {
+    std::string_view after = std::string_view(run).substr(static_cast<size_t>(t.codeAt[kDateFormat]) + 4);
+    std::string_view candidate = after.substr(0, kMaxDateFormat + 1);
+    size_t close = candidate.find(')');
+    if (close == std::string_view::npos || close == 0 || close > kMaxDateFormat) fault(fault::kDateFormat);
+    dateFormat_ = std::string(candidate.substr(0, close));
+  }
+  // 6. Sort fields.
+  if (t.has(kSortReport) || t.has(kSortRecords)) {
+    if (!sortFields_.empty() || sortState_ != 0) fault(fault::kSortFieldsRepeated);
+    Code code = t.has(kSortReport) ? kSortReport : kSortRecords;
+    std::vector<SortKeySpec> fields;
+    if (!ParseSortFields(std::string_view(run).substr(static_cast<size_t>(t.codeAt[code]) + 4), &fields))
+      fault(fault::kSortFieldList);
+    sortFields_ = fields;
+    if (code == kSortRecords) {
+      src_.sortRecords(fields);
+      src_.forgetCurrentRecord();
+    } else {
+      sortState_ = 1;
+      sortKeys_.assign(fields.size(), {});
+    }
+  }
+  // 7. Value test switch.
+  if (t.has(kValueTestOn) && src_.fileDataKind() != 9 && !req_.luxatorMode) valueTest_ = true;
+  if (t.has(kValueTestOff)) valueTest_ = false;
+  // 8. Page-break region.
+  if (t.has(kPageBreakStart)) {
+    if (sortState_ == 2 || sortState_ == 3) fault(fault::kPageBreakInSortBlock);
+    pageBreakRegion(t);
+    return Step::NextToken;
+  }
+  // 9. Start of a repeat block.
+  if (t.has(kBlockStart) || t.has(kBlockStartEmpty)) {
+    if (sortState_ == 2 || sortState_ == 3) fault(fault::kBlockStartInSortBlock);
+    if (lastOpenTpl_ == 0) fault(fault::kBlockStartPosition);
+    ++blockStarts_;
+    if (status() == 4) {
+      skipRepeatBlock();
+      return Step::NextToken;
+    }
+    Code code = t.has(kBlockStart) ? kBlockStart : kBlockStartEmpty;
+    t.text[static_cast<size_t>(t.codeAt[code]) + 2] = 'B';
+    blockStartTpl_ = lastOpenTpl_;
+    counterAtBlockStart_ = counter_;
+    if (!returning_) counterAtLastReturn_ = std::numeric_limits<int>::min();
+    returning_ = false;
+    repeatState_ = 1;
+  }
+  // 10. End of a repeat block.
+  if (t.has(kBlockEnd) && repeatState_ == 1) {
+    if (sortState_ == 2 || sortState_ == 3) fault(fault::kBlockEndInSortBlock);
+    repeatState_ = 2;
+    if (status() != 4) {
+      // Counter codes between the block's brace and "##B" could set the counter back before every
+      // pass; a pass that gets no further than the one before would then repeat for ever.
+      if (counter_ <= counterAtBlockStart_ || counter_ <= counterAtLastReturn_) fault(fault::kNoAdvanceInBlock);
+      counterAtLastReturn_ = counter_;
+      returning_ = true;
+      scanner_.seek(blockStartTpl_);
+      writer_.stepBack(lastOpenWrite_);
+      groupChange_ = false;
+      groupTable_.clear();
+      return Step::NextToken;
+    }
+  }
+  // 11. Kind markers.
+  for (int row = kFirstKindMarker; row < kCodeCount; ++row)
+    if (t.codeAt[static_cast<size_t>(row)] >= 0) kindBits_ |= 1u << kindOfMarkerRow(row);
+  // 12. Update count.
+  if (t.has(kUpdateCount) && counter_ == 0) {
+    size_t at = static_cast<size_t>(t.codeAt[kUpdateCount]) + 4;
+    if (at + 4 < run.size() && run[at + 4] == ')') {
+      std::string digits = run.substr(at, 4);
+      size_t i = 0;
+      while (i < digits.size() && digits[i] == ' ') ++i;
+      long n = 0;
+      bool any = false;
+      while (i < digits.size() && isDigit(digits[i])) n = n * 10 + (digits[i++] - '0'), any = true;
+      if (!any || n + src_.recordCount() > kMaxUpdateTotal)
+        refuse(app::kMbExclamation, format(msg::kFormTooManyRecords, req_.templatePath));
+      updateCount_ = static_cast<int>(n);
+      counter_ = -updateCount_;
+      saveMark_.counter = -updateCount_;
+      saveMark_.set = true;
+      updateInForce_ = true;
+      updatePositions_.assign(4, -1);
+      watch = &updatePositions_;
+      watchFrom = at;
+    }
+  }
+  return Step::Write;
+}
+
+void FormFiller::counterCodes(const Token& t) {
+  if (t.has(kNextRecord) && status() != 4 && !groupChange_) advance();
+  if (t.has(kSaveCounter)) saveMark_ = {counter_, groupChange_, true};
+  if (t.has(kRestoreCounter)) {
+    counter_ = saveMark_.counter;
+    groupChange_ = saveMark_.groupChange;
+    markMatchedUsed();
+  }
+  if (t.has(kStepBack) && !stepMark_.set && counter_ > 0) {
+    stepMark_ = {counter_, groupChange_, true};
+    --counter_;
+    markMatchedUsed();
+  }
+  if (t.has(kStepForward) && stepMark_.set) {
+    counter_ = stepMark_.counter;
+    groupChange_ = stepMark_.groupChange;
+    stepMark_.set = false;
+    markMatchedUsed();
+  }
+}
+
+void FormFiller::pageBreakRegion(const Token& t) {
+  writer_.stepBack(lastOpenWrite_);  // the group that holds "##P" is dropped
+  bool sawEnd = t.has(kPageBreakEnd);
+  for (;;) {
+    Token u = scanner_.next();
+    if (u.kind == TokenKind::End || u.kind == TokenKind::Mixed) fault(fault::kNoBlockEndAfterPageBreak);
+    if (u.kind == TokenKind::Text) {
+      if (sawEnd || !u.has(kPageBreakEnd)) fault(fault::kNoPageBreakEnd);
+      sawEnd = true;
+    } else if (u.kind == TokenKind::GroupClose && sawEnd) {
+      break;
+    }
+  }
+  if (status() == 4 || blockStarts_ == 0) write("{\\v ##P##S}");
+  else write("{\\v ##P}\\page {\\v ##S}");
+  lastOpenTpl_ = 0;
+}
+
+void FormFiller::skipRepeatBlock() {
+  writer_.stepBack(lastOpenWrite_);
+  std::int64_t lastOpen = -1;
+  for (;;) {
+    Token u = scanner_.next();
+    if (u.kind == TokenKind::End || u.kind == TokenKind::Mixed) fault(fault::kNoBlockEnd);
+    if (u.kind == TokenKind::GroupOpen) lastOpen = u.start;
+    if (u.kind == TokenKind::Text && u.has(kBlockEnd)) {
+      // Read again from the group that holds "##C" (or from the run itself when it stands in no
+      // group of its own), so that it is processed as usual.
+      scanner_.seek(lastOpen >= 0 ? lastOpen : u.start);
+      return;
+    }
+  }
+}
+
+void FormFiller::endOfTemplate() {
+  if (sortState_ >= 1 && sortState_ <= 3) fault(fault::kSortBlockNotClosed);
+  if (repeatState_ == 1) {
+    app::MsgBox(app::kMbExclamation, msg::kInvalidDataFile, req_.templatePath.c_str(),
+                static_cast<long>(fault::kOpenRepeatBlock));
+    throw Stop{};
+  }
+  int unused = src_.recordCount() - usedCount_;
+  if (counter_ < unused) app::MsgBox(app::kMbError, msg::kFormTooSmall, req_.templatePath.c_str(), unused - counter_);
+  if (updateInForce_) {
+    // The count has four places; more devices than that cannot be told by it.
+    int total = std::min(counter_ + updateCount_, 9999);
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04d", std::max(total, 0));
+    for (size_t i = 0; i < 4; ++i)
+      if (updatePositions_[i] >= 0 && !writer_.overwriteAt(updatePositions_[i], std::string_view(digits + i, 1)))
+        cannotWrite();
+  }
+  for (const Deferred& d : deferred_) {
+    std::string text = EvaluateFormula(d.code, d.width, [this](int n) {
+      return FieldOperand{FieldOperand::Number, sums_[static_cast<size_t>(n)]};
+    });
+    for (size_t i = 0; i < d.width && i < text.size(); ++i)
+      if (d.positions[i] >= 0 && !writer_.overwriteAt(d.positions[i], std::string_view(text).substr(i, 1)))
+        cannotWrite();
+  }
+}
+
+bool FormFiller::finish(bool ok) {
+  src_.deleteEditFiles();
+  template_.close();
+  if (!writer_.close() && ok) {
+    app::MsgBox(app::kMbExclamation, msg::kCannotWrite, req_.reportPath.c_str());
+    ok = false;
+  }
+  if (!ok) {
+    platform::removeFile(working_);
+    return false;
+  }
+  // The copy passes: reorder the sort blocks, then cut out the condition blocks that failed.
+  if (sortState_ != 0 || !removals_.empty()) {
+    bool passesOk = !ScratchPathFor(req_.reportPath).empty();
+    std::vector<ByteRange> removals = removals_;
+    if (passesOk && sortState_ != 0 && !sortBlocks_.empty()) {
+      std::vector<size_t> order = SortBlockOrder(sortFields_, sortKeys_, sortBlocks_.size());
+      passesOk = SortPass(working_, sortBlocks_, order);
+      if (passesOk) removals = MapRangesThroughSort(removals, sortBlocks_, order);
+    }
+    if (passesOk && !removals.empty()) passesOk = RemovalPass(working_, removals);
+    if (!passesOk) app::MsgBox(app::kMbError, "%s", msg::kCannotSort);
+  }
+  if (std::rename(working_.c_str(), req_.reportPath.c_str()) != 0) {
+    // The filled report stays under its working name: it is the only copy.
+    app::MsgBox(app::kMbExclamation, msg::kCannotWrite, req_.reportPath.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FillReport(RecordSource& source, const FillRequest& request) {
+  FormFiller filler(source, request);
+  return filler.run();
+}
+
+}  // namespace report

@@ -1,0 +1,69 @@
+// The template scanner: cuts a form template into RTF tokens (group open and close, control words,
+// text runs) and finds the codes in each text run. CR, LF and NUL bytes never become part of a
+// token; a token holds at most 500 bytes. Codes are looked for only inside one text run, which is
+// why a template author changes the font between two code groups that must be seen separately.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "report/template_codes.h"
+#include "report/template_source.h"
+
+namespace report {
+
+enum class TokenKind { GroupOpen, GroupClose, ControlWord, Text, Mixed, End };
+
+struct Token {
+  static constexpr size_t kMaxBytes = 500;
+
+  TokenKind kind = TokenKind::End;
+  std::int64_t start = 0;  // template offset of the token's first byte
+  std::string text;
+  std::array<int, kCodeCount> codeAt{};  // offset of each code in a text run, -1 when absent
+  bool hasCode = false;
+
+  bool has(Code c) const { return codeAt[c] >= 0; }
+  bool isText() const { return kind == TokenKind::Text || kind == TokenKind::Mixed; }
+};
+
+// The code offsets of a text run, and whether it combines codes that may not share a run.
+void findCodes(Token& token);
+bool isMixedRun(const Token& token);
+
+class TemplateScanner {
+ public:
+  static constexpr size_t kMaxPushBack = 10;
+
+  explicit TemplateScanner(TemplateSource& source) : source_(source) {}
+
+  Token next();
+
+  // Bytes consumed so far (the read position), counting skipped bytes and not counting bytes
+  // pushed back.
+  std::int64_t position() const;
+  // Gives a byte back to be read again; false when the stack of 10 is full.
+  bool pushBack(int byte, std::int64_t offset);
+  // Moves to an earlier offset (to read a repeat block again); the push-back stack is cleared.
+  bool seek(std::int64_t offset);
+
+  TemplateSource& source() { return source_; }
+
+ private:
+  struct Pushed {
+    int byte;
+    std::int64_t offset;
+  };
+  // The next byte that is not CR, LF or NUL, with its offset; -1 at the end.
+  int getSignificant(std::int64_t* offset, bool* skipped = nullptr);
+  int peekSignificant();
+  void collectControlWord(Token& token);
+  void collectText(Token& token);
+
+  TemplateSource& source_;
+  std::vector<Pushed> pushed_;
+  bool continueWord_ = false;  // the last control word was cut at 500 bytes
+};
+
+}  // namespace report

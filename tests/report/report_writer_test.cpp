@@ -1,0 +1,127 @@
+#include "report/report_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "report/rtf_escape.h"
+#include "report/support/test_dir.h"
+
+namespace report {
+namespace {
+
+class ReportWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { path_ = test::testDir() + "/writer.rtf"; ASSERT_TRUE(writer_.open(path_)); }
+  std::string finish() {
+    EXPECT_TRUE(writer_.close());
+    return test::readAll(path_);
+  }
+  std::string path_;
+  ReportWriter writer_;
+};
+
+TEST_F(ReportWriterTest, GroupCloseAlwaysEndsTheLine) {
+  writer_.write("{");
+  writer_.write("\\b ");
+  writer_.write("x");
+  writer_.write("}");
+  writer_.write("");  // an empty token is one space
+  EXPECT_EQ(finish(), "{\\b x}\r\n ");
+}
+
+TEST_F(ReportWriterTest, LongRunIsCutAtColumn100) {
+  writer_.write(std::string(80, 'a'));
+  EXPECT_EQ(writer_.column(), 80);
+  std::string run(150, 'b');
+  writer_.write(run);
+  EXPECT_EQ(writer_.column(), 0);
+  std::string expected = std::string(80, 'a') + std::string(20, 'b') + "\r\n" + std::string(130, 'b') + "\r\n";
+  EXPECT_EQ(writer_.position(), static_cast<std::int64_t>(expected.size()));
+  EXPECT_EQ(finish(), expected);
+}
+
+TEST_F(ReportWriterTest, GroupOpenBreaksOnlyPastColumn99) {
+  writer_.write(std::string(99, 'a'));
+  writer_.write("{");
+  EXPECT_EQ(writer_.column(), 0);
+  writer_.write(std::string(98, 'a'));
+  writer_.write("{");
+  EXPECT_EQ(writer_.column(), 99);
+  EXPECT_EQ(finish(), std::string(99, 'a') + "{\r\n" + std::string(98, 'a') + "{");
+}
+
+TEST_F(ReportWriterTest, CutNeverSplitsAnEscape) {
+  writer_.write(std::string(80, 'a'));
+  std::string run = std::string(18, 'b') + "\\'fc" + std::string(130, 'c');  // the cut at 20 falls inside
+  writer_.write(run);
+  std::string out = finish();
+  EXPECT_EQ(out.substr(80, 22), std::string(18, 'b') + "\\'fc");
+  EXPECT_EQ(out.substr(102, 2), "\r\n");
+  // A control symbol is not split either.
+  ASSERT_TRUE(writer_.open(path_));
+  writer_.write(std::string(80, 'a'));
+  writer_.write(std::string(19, 'b') + "\\{" + std::string(130, 'c'));
+  out = finish();
+  EXPECT_EQ(out.substr(99, 4), "\\{\r\n");
+}
+
+TEST_F(ReportWriterTest, StepBackOverwritesAndCloseCutsTheRest) {
+  writer_.write("{");
+  std::int64_t mark = writer_.position();
+  writer_.write("\\v ");
+  writer_.write("##P");
+  EXPECT_EQ(writer_.column(), 7);
+  writer_.stepBack(mark);
+  EXPECT_EQ(writer_.column(), 1);
+  writer_.write("x");
+  EXPECT_EQ(finish(), "{x");
+}
+
+TEST_F(ReportWriterTest, WatchMapsBytesAcrossInsertedLineBreaks) {
+  writer_.write(std::string(95, 'a'));
+  std::vector<std::int64_t> at(6, -1);
+  writer_.write("##R(0003)" + std::string(100, 'z'), 2, &at);  // "R(0003" straddles the cut at 5 bytes
+  EXPECT_EQ(at[0], 97);   // 'R'
+  EXPECT_EQ(at[2], 99);   // '0'
+  EXPECT_EQ(at[3], 102);  // after CR LF
+  EXPECT_TRUE(writer_.overwriteAt(at[3], "9"));
+  std::string out = finish();
+  EXPECT_EQ(out.substr(95, 10), "##R(0\r\n903");
+}
+
+TEST(RtfEscape, Values) {
+  EXPECT_EQ(EscapeRtf("M\xfcller"), "M\\'fcller");
+  EXPECT_EQ(EscapeRtf("a{b}c\\d"), "a\\{b\\}c\\\\d");
+  EXPECT_EQ(EscapeRtf("a\tb\x01"), "a b ");
+  EXPECT_EQ(EscapeRtf("\x7f\x80"), "\\'7f\\'80");
+  std::string many(200, '\xe4');
+  std::string escaped = EscapeRtf(many);
+  EXPECT_EQ(escaped.size(), 500u);  // 125 escapes of four bytes
+  EXPECT_EQ(EscapeRtf(std::string(499, 'a') + "{"), std::string(499, 'a'));  // the escape does not fit
+}
+
+TEST(Alignment, RebuildsValuesInColumns) {
+  struct Case {
+    int field;
+    const char* value;
+    const char* expected;
+  } cases[] = {
+      {3, "0,35 Ohm", " 0,35  Ohm "},
+      {7, ">99,9 MOhm", ">99,9 MOhm"},
+      {7, "12.5 MOhm", "12.5   MOhm"},
+      {4, "< 0,2 Ohm", "<    0,2   Ohm "},
+      {3, "17 Ohm", "17     Ohm "},       // no decimals: the separator becomes a space
+      {86, "230,1 V", "  230,1  V "},
+      {355, "1,25 mA", "    1,2 mA"},
+      {285, "12", "   12      "},
+      {1, "1,5 mm2", "1,5 mm\xb2"},
+      {3, "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AlignValue(c.field, c.value), c.expected) << c.field << " " << c.value;
+  EXPECT_FALSE(alignmentOn());
+  setAlignment(true);
+  EXPECT_TRUE(alignmentOn());
+  setAlignment(false);
+}
+
+}  // namespace
+}  // namespace report

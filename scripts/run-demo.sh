@@ -7,12 +7,19 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 bin="$PWD/build/bin"
-data="${1:-$bin/demo-kalorin-c.pp}"
-form="${2:-$bin/Pruefprotokoll-Installation.frm}"
-if [ ! -f "$data" ] || [ ! -f "$form" ]; then
-  echo "run-demo: no demo data or template in this build; starting the program instead"
-  exec "$bin/tarnovw"
+# The demo works on copies in build/demo/, so the shipped files stay as they are.
+work="$PWD/build/demo"
+mkdir -p "$work"
+if [ $# -ge 2 ]; then
+  data="$1"
+  form="$2"
+else
+  cp "$bin/Luxator_Lager.pm" "$bin/LX5_Geraeteliste.frm" "$work/"
+  data="$work/Luxator_Lager.pm"
+  form="$work/LX5_Geraeteliste.frm"
 fi
+# A private settings folder for the demo unless the caller has one of their own.
+export XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-$work/config}"
 report="${form%.*}.RTF"
 echo "run-demo: filling $data into $form"
 TARNOVW_UI=headless "$bin/tarnovw" -a "$data" "$form"

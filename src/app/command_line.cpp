@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/ascii.h"
+
 namespace app {
 namespace {
 
@@ -9,12 +11,6 @@ struct OptionArg {
   std::string name;   // canonical, e.g. "/a", "/W", "/ms"
   std::string value;  // attached value (may be empty)
 };
-
-std::string lowerAscii(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 std::string trimSpaces(const std::string& s) {
   size_t b = s.find_first_not_of(' ');
@@ -32,8 +28,8 @@ bool matchOption(const std::string& arg, OptionArg& out) {
     out = {"/setlimit", ""};
     return true;
   }
-  static const char* twoLetter[] = {"us", "mr", "ms", "ss", "su", "ur", "4r", "4s", "5s"};
-  std::string lower = lowerAscii(body);
+  static const char* twoLetter[] = {"us", "mr", "ms", "ss", "su", "ur", "4r", "4s", "5s", "2r", "kr"};
+  std::string lower = platform::asciiLower(body);
   for (const char* o : twoLetter)
     if (lower.rfind(o, 0) == 0) {
       out = {std::string("/") + o, body.substr(2)};
@@ -61,7 +57,8 @@ bool matchOption(const std::string& arg, OptionArg& out) {
 }
 
 bool isBatchOption(const std::string& name) {
-  static const char* batch[] = {"/us", "/x", "/a", "/p", "/w", "/W", "/c", "/mr", "/ms", "/ss", "/su", "/ur", "/4r", "/4s", "/5s"};
+  static const char* batch[] = {"/us", "/x", "/a", "/p", "/w", "/W", "/c", "/mr", "/ms", "/ss",
+                                "/su", "/ur", "/4r", "/4s", "/5s", "/2r", "/kr"};
   for (const char* b : batch)
     if (name == b) return true;
   return false;
@@ -210,7 +207,8 @@ StartOptions ParseCommandLine(const std::vector<std::string>& argsIn) {
       int mode;
     };
     static const SendOption sends[] = {{"/ms", 1}, {"/4s", 4}, {"/5s", 5}, {"/us", 3}};
-    static const SendOption reads[] = {{"/mr", 2}, {"/ur", 3}, {"/4r", 4}};
+    static const SendOption reads[] = {
+        {"/mr", 2}, {"/ur", 3}, {"/4r", 4}, {"/2r", kReadJobKalo204}, {"/kr", kReadJobKaloC}};
     bool done = false;
     for (const auto& s : sends)
       if (auto v = values(s.name)) {

@@ -12,7 +12,7 @@ enum class Job {
   None,
   FormFill,  // "/a", "/p", "/w", "/W", "/c"
   Send,      // "/ms", "/ss", "/su", "/us", "/4s", "/5s"
-  Read,      // "/x", "/mr", "/ur", "/4r"
+  Read,      // "/x", "/mr", "/ur", "/4r", "/2r", "/kr"
 };
 
 struct StartOptions {
@@ -33,8 +33,8 @@ struct StartOptions {
   bool plainFill = false;     // "/p", "/w", "/W", "/c"
   int sendMode = 0;           // 1 "/ms", 2 "/ss" or "/su", 3 "/us", 4 "/4s", 5 "/5s"
   bool suFlag = false;
-  std::string readTarget;     // "/x", "/mr", "/ur", "/4r"
-  int readJob = 0;            // 1..4 in that order
+  std::string readTarget;     // "/x", "/mr", "/ur", "/4r", "/2r", "/kr"
+  int readJob = 0;            // 1..6 in that order
 
   std::string prefillSerial;   // "/i" or "/F" ("/F" wins)
   std::string prefillType;     // "/T"
@@ -45,6 +45,10 @@ struct StartOptions {
   bool malformed = false;
   std::string malformedText;
 };
+
+// The reading jobs of the KALORIN 204 ("/2r") and the KALORIN C ("/kr").
+inline constexpr int kReadJobKalo204 = 5;
+inline constexpr int kReadJobKaloC = 6;
 
 // Parses the arguments (without the program name). Pure: touches no file.
 StartOptions ParseCommandLine(const std::vector<std::string>& args);

@@ -14,6 +14,8 @@ enum Command : int {
   kCmdFillForm = 1204,
   kCmdOpenReport = 1205,
   kCmdNextStep = 1238,
+  kCmdReadKalo204 = 1242,
+  kCmdReadKaloC = 1244,
   kCmdReadLx5Online = 1245,
   kCmdReadKaloM = 1247,
   kCmdSendKaloM = 1248,

@@ -96,9 +96,9 @@ void DumpLog::trimEarlierRuns() {
 void DumpLog::writeBanner() {
   std::tm t = platform::clock().localTime();
   print("~%s\r\n", kStartMarker);
-  print("~%ld (%02d.%02d.%04d %02d:%02d:%02d) ------ TARNOVW PROG START --------\r\n",
+  print("~%ld (%02d.%02d.%04d %02d:%02d:%02d) ------ TARNOVW %s START --------\r\n",
         static_cast<long>(platform::clock().tickMs()), t.tm_mday, t.tm_mon + 1, t.tm_year + 1900, t.tm_hour,
-        t.tm_min, t.tm_sec);
+        t.tm_min, t.tm_sec, programLabel_.c_str());
   print("~COMPIL: < TNV > Ver <%s>\r\n", kVersionText);
 
   utsname u{};

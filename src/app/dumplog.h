@@ -32,6 +32,9 @@ class DumpLog {
   void setFullMode(bool on) { fullMode_ = on; }
   bool fullMode() const { return fullMode_; }
 
+  // The program the banner names: "PROG" for tarnovw, "SETUP" for the installer.
+  void setProgramLabel(const std::string& label) { programLabel_ = label; }
+
   // What the banner says about the screen; the desktop front end fills it in (0x0x0 headless).
   void setScreen(int width, int height, int bits) { screenW_ = width, screenH_ = height, screenBits_ = bits; }
 
@@ -61,6 +64,7 @@ class DumpLog {
   size_t fill_ = 0;
   std::uint64_t deviceReadMark_ = 0;
   int screenW_ = 0, screenH_ = 0, screenBits_ = 0;
+  std::string programLabel_ = "PROG";
 };
 
 DumpLog& dumpLog();

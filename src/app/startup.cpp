@@ -15,6 +15,7 @@
 #include "app/msgbox.h"
 #include "app/session.h"
 #include "app/settings.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/single_instance.h"
@@ -26,17 +27,6 @@ std::string trimmed(const std::string& s) {
   size_t b = s.find_first_not_of(" \t");
   if (b == std::string::npos) return {};
   return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-bool endsWithNoCase(const std::string& s, const std::string& suffix) {
-  if (s.size() < suffix.size()) return false;
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    char a = s[s.size() - suffix.size() + i], b = suffix[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-    if (a != b) return false;
-  }
-  return true;
 }
 
 bool opensForReading(const std::string& path) {
@@ -88,7 +78,7 @@ bool checkJobFiles(StartOptions& o, const std::string& programDir) {
 
   Log("XLS-RTF start /a%s %s\r\n", o.batchDataFile.c_str(), o.formPath.c_str());
   if (o.formPath.find('/') == std::string::npos) o.formPath = programDir + o.formPath;
-  if (!opensForReading(o.formPath) || !endsWithNoCase(o.formPath, ".FRM")) {
+  if (!opensForReading(o.formPath) || !platform::endsWithNoCase(o.formPath, ".FRM")) {
     MsgBox(kMbError, msg::kCannotOpen, o.formPath.c_str());
     return false;
   }
@@ -121,8 +111,9 @@ void registerFrameCommands(const Session& s) {
 
 // The command the command line asks for.
 void postStartCommand(const Settings& settings, const StartOptions& o) {
-  static const int readCommands[] = {0, kCmdReadLx5Online, kCmdReadKaloM, kCmdReadOrbelon, kCmdReadDoranex4};
-  if (o.readJob >= 1 && o.readJob <= 4) PostCommand(readCommands[o.readJob]);
+  static const int readCommands[] = {0,       kCmdReadLx5Online, kCmdReadKaloM, kCmdReadOrbelon, kCmdReadDoranex4,
+                                     kCmdReadKalo204, kCmdReadKaloC};
+  if (o.readJob >= 1 && o.readJob <= kReadJobKaloC) PostCommand(readCommands[o.readJob]);
   else if (settings.pmode == 1) PostCommand(kCmdReadLx5Online);
   else if (!o.batchDataFile.empty()) PostCommand(kCmdLoadDataFile);
 }

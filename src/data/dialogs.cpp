@@ -30,10 +30,10 @@ void runRecordList(RecordListModel& list) {
   if (listRunner()) {
     listRunner()(list);
     if (!list.finished()) list.cancel();  // a view that closed without a decision
-    return;
+  } else {
+    if (list.mode() == RecordListModel::Mode::Normal && list.selectedCount() != list.rowCount()) list.toggleAll();
+    if (list.accept() != RecordListModel::OkResult::Closed) list.cancel();
   }
-  if (list.mode() == RecordListModel::Mode::Normal && list.selectedCount() != list.rowCount()) list.toggleAll();
-  if (list.accept() != RecordListModel::OkResult::Closed) list.cancel();
   app::Log("ListProcDlg: %zu records taken\r\n", list.recordCount());
 }
 

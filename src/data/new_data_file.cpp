@@ -8,27 +8,13 @@
 #include "app/settings.h"
 #include "data/data_kind.h"
 #include "data/loading.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "ui/host.h"
 
 namespace data {
-namespace {
-
-bool endsWithNoCase(const std::string& s, const char* suffix) {
-  std::string_view tail(suffix);
-  if (s.size() < tail.size()) return false;
-  for (size_t i = 0; i < tail.size(); ++i) {
-    char a = s[s.size() - tail.size() + i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
-    if (a != tail[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::string proposedDataFileName(const std::string& lastDataFile, int filterIndex, const std::tm& now) {
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%04d_%02d_%02d_%02d_%02d_%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
@@ -60,7 +46,7 @@ std::string NameNewDataFile(const std::string& tempFile, const std::string& logF
     name = app::ReplaceUnsafePathChars(name);
     std::string dir = platform::dirPart(name);
     if (dir.empty() || !platform::isDirectory(dir)) {
-      std::string folder = endsWithNoCase(name, ".frm") || endsWithNoCase(name, ".xfr") ? s.programDir : s.dataPath;
+      std::string folder = platform::endsWithNoCase(name, ".frm") || platform::endsWithNoCase(name, ".xfr") ? s.programDir : s.dataPath;
       if (folder.empty()) folder = platform::programDir();
       name = platform::withTrailingSlash(folder) + platform::fileNamePart(name);
     }

@@ -42,10 +42,12 @@ int main(int argc, char** argv) {
   ui::setHost(&host);
   gui::QtFrontEnd frontEnd(host);
   app::setFrontEnd(&frontEnd);
+  gui::InstallDesktopDialogs(host);
   gui::InstallQuitSignalHandlers();
   if (QScreen* screen = QGuiApplication::primaryScreen())
     app::dumpLog().setScreen(screen->size().width(), screen->size().height(), screen->depth());
   int code = app::RunProgram(args);
+  gui::RemoveDesktopDialogs();
   app::setFrontEnd(nullptr);
   ui::setHost(nullptr);
   return code;

@@ -21,9 +21,11 @@ class QtHost : public ui::Host {
   void beep(unsigned type) override;
 
   void setMainWindow(QWidget* w) { main_ = w; }
+  // The window that owns a dialog shown now: the active one, else the visible main window, else
+  // none (a batch job or "/h").
+  QWidget* owner() const;
 
  private:
-  QWidget* owner() const;
   QWidget* main_ = nullptr;
 };
 

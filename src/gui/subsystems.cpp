@@ -1,18 +1,50 @@
 #include "gui/subsystems.h"
 
 #include "app/session.h"
+#include "data/dialogs.h"
 #include "data/load_command.h"
+#include "device/read_jobs.h"
+#include "gui/kind_choice_dialog.h"
+#include "gui/qt_host.h"
+#include "gui/record_list_dialog.h"
 #include "online/limits_table.h"
 #include "report/report_hooks.h"
 
 namespace gui {
+namespace {
+
+// A batch job or "/h" shows no window of ours: the dialog must not hide behind other programs.
+void keepInFrontWithoutOwner(QDialog& dialog) {
+  if (!dialog.parentWidget()) dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+}  // namespace
 
 void RegisterSubsystems() {
   // Each subsystem registers its commands (load, fill, read, send) here as it arrives.
   data::RegisterDataCommands();
+  device::RegisterReadCommands();
   report::RegisterReportCommands();
   // A test station (pmode 1) starts only with a valid limits file.
   app::session().hooks.loadOnlineLimits = [] { return online::LoadStationLimits(); };
+}
+
+void InstallDesktopDialogs(QtHost& host) {
+  data::setRecordListRunner([&host](data::RecordListModel& list) {
+    RecordListDialog dialog(list, host.owner());
+    keepInFrontWithoutOwner(dialog);
+    dialog.exec();
+  });
+  data::setKindChoiceRunner([&host](data::KindChoice& choice) {
+    KindChoiceDialog dialog(choice, host.owner());
+    keepInFrontWithoutOwner(dialog);
+    dialog.exec();
+  });
+}
+
+void RemoveDesktopDialogs() {
+  data::setRecordListRunner(nullptr);
+  data::setKindChoiceRunner(nullptr);
 }
 
 }  // namespace gui

@@ -56,14 +56,6 @@ std::string unquote(std::string v) {
 
 }  // namespace
 
-bool equalsNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 std::string IniFile::readString(const std::string& section, const std::string& key,
                                 const std::string& def) const {
   auto text = readFile(path_);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
+
 namespace platform {
 
 class IniFile {
@@ -29,8 +31,5 @@ class IniFile {
  private:
   std::string path_;
 };
-
-// Case-insensitive comparison in the ASCII range, as Windows compares section and key names.
-bool equalsNoCase(const std::string& a, const std::string& b);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/files.h"
+#include "platform/ascii.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 
@@ -24,12 +25,6 @@ struct Key {
   std::string name;  // as created
   std::vector<RegValue> values;
 };
-
-std::string lower(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 std::string normalise(const std::string& key) {
   std::string out;
@@ -110,7 +105,7 @@ Tree parse(const std::string& text) {
       std::string name;
       if (line.size() >= 2 && line.back() == ']') {
         name = normalise(line.substr(1, line.size() - 2));
-        Key& k = tree[lower(name)];
+        Key& k = tree[asciiLower(name)];
         if (k.name.empty()) k.name = name;
         current = &k;
       } else {
@@ -184,7 +179,7 @@ long errnoToWin(int e) {
 }
 
 Key* find(Tree& tree, const std::string& key) {
-  auto it = tree.find(lower(normalise(key)));
+  auto it = tree.find(asciiLower(normalise(key)));
   return it == tree.end() ? nullptr : &it->second;
 }
 
@@ -195,7 +190,7 @@ Key& ensure(Tree& tree, const std::string& key) {
   for (;;) {
     size_t j = norm.find('\\', pos);
     std::string part = j == std::string::npos ? norm : norm.substr(0, j);
-    Key& k = tree[lower(part)];
+    Key& k = tree[asciiLower(part)];
     if (k.name.empty()) k.name = part;
     if (j == std::string::npos) return k;
     pos = j + 1;
@@ -271,7 +266,7 @@ long Registry::subkeys(RegRoot root, const std::string& key, std::vector<std::st
   names.clear();
   Tree tree;
   if (!load(filePath(root), tree)) return kErrorAccessDenied;
-  std::string parent = lower(normalise(key));
+  std::string parent = asciiLower(normalise(key));
   if (!parent.empty() && !find(tree, key)) return kErrorFileNotFound;
   for (const auto& [lowerName, k] : tree)
     if (isChildOf(lowerName, parent)) {
@@ -296,7 +291,7 @@ long Registry::deleteKey(RegRoot root, const std::string& key) {
   FileLock lock(path);
   Tree tree;
   if (!load(path, tree)) return errnoToWin(errno);
-  std::string lk = lower(normalise(key));
+  std::string lk = asciiLower(normalise(key));
   auto it = tree.find(lk);
   if (it == tree.end()) return kErrorFileNotFound;
   for (const auto& [name, k] : tree)

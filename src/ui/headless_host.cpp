@@ -5,6 +5,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/ascii.h"
+
 namespace ui {
 namespace {
 
@@ -19,18 +21,12 @@ std::vector<std::string> splitAnswerLines(const std::string& text) {
   return out;
 }
 
-std::string lowerAscii(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 // "&Anderen Pfad auswählen" matches "Anderen Pfad auswählen" and the text with the ampersand.
 bool matchesButtonText(const std::string& answer, const std::string& text) {
   std::string plain;
   for (char c : text)
     if (c != '&') plain.push_back(c);
-  return lowerAscii(answer) == lowerAscii(text) || lowerAscii(answer) == lowerAscii(plain);
+  return platform::asciiLower(answer) == platform::asciiLower(text) || platform::asciiLower(answer) == platform::asciiLower(plain);
 }
 
 class HeadlessProgress : public Progress {
@@ -85,7 +81,7 @@ int HeadlessHost::messageBox(const std::string& text, const std::string& caption
     if (auto a = nextAnswer()) {
       bool matched = false;
       for (int b : buttons)
-        if (lowerAscii(*a) == buttonWord(b)) {
+        if (platform::asciiLower(*a) == buttonWord(b)) {
           chosen = b;
           matched = true;
         }
@@ -112,7 +108,7 @@ OwnButtonResult HeadlessHost::ownButtonBox(const OwnButtonRequest& request) {
   if (auto a = nextAnswer()) {
     bool matched = false;
     for (const auto& b : request.buttons) {
-      bool word = (lowerAscii(*a) == "cancel" && b.isCancel) || (lowerAscii(*a) == "ok" && b.isDefault);
+      bool word = (platform::asciiLower(*a) == "cancel" && b.isCancel) || (platform::asciiLower(*a) == "ok" && b.isDefault);
       if (matchesButtonText(*a, b.text) || word) {
         chosen = &b;
         matched = true;
@@ -129,7 +125,7 @@ OwnButtonResult HeadlessHost::ownButtonBox(const OwnButtonRequest& request) {
 std::optional<std::string> HeadlessHost::textQuestion(const std::string& kind, const std::string& title) {
   say(kind + ": " + oneLine(title));
   auto a = nextAnswer();
-  if (!a || a->empty() || lowerAscii(*a) == "cancel") {
+  if (!a || a->empty() || platform::asciiLower(*a) == "cancel") {
     say("Answer: cancel");
     return std::nullopt;
   }

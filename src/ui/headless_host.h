@@ -32,6 +32,8 @@ class HeadlessHost : public Host {
   void beep(unsigned type) override;
 
   void addAnswer(const std::string& answer) { answers_.push_back(answer); }
+  // Whether the answer script has lines left (an unattended installer takes its proposals when not).
+  bool hasAnswers() const { return !answers_.empty(); }
   // What was shown, for tests: one entry per message box ("<text>").
   const std::vector<std::string>& shown() const { return shown_; }
   const std::vector<unsigned>& beeps() const { return beeps_; }

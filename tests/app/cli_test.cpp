@@ -71,6 +71,49 @@ TEST_F(CliTest, TheDumpLogHoldsTheBannerAndTheCommandLine) {
   EXPECT_NE(log.find("MsgBox: <Die Datei '/nonexistent/x.ps' kann nicht geöffnet werden.>\r\n"), std::string::npos);
 }
 
+// The shipped appliance list template filled from the shipped LUXATOR 5 demo file.
+class BatchFillTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    data = root + "/Luxator_Lager.pm";
+    form = root + "/LX5_Geraeteliste.frm";
+    ASSERT_TRUE(platform::copyFile(std::string(TNV_BIN_DIR) + "/Luxator_Lager.pm", data));
+    ASSERT_TRUE(platform::copyFile(std::string(TNV_BIN_DIR) + "/LX5_Geraeteliste.frm", form));
+    // A data folder is defined, so no first-start question comes first.
+    platform::writeFileAtomic(home + "/.config/tarnovw/HKCU.keys",
+                              "[Software\\TNV_TNV\\TARNOVW]\n1 \"datapath\" \"" + root + "\"\n1 \"lfn_PP\" \"" +
+                                  root + "/\"\n");
+  }
+  std::string resultFile() { return platform::readFile(root + "/~auto.001").value_or(""); }
+  std::string data, form;
+};
+
+TEST_F(BatchFillTest, PlainFillWritesTheReportAndOk) {
+  EXPECT_EQ(run("-p " + data + " " + form), 0);
+  std::string report = platform::readFile(root + "/LX5_Geraeteliste.RTF").value_or("");
+  EXPECT_NE(report.find("Stapler-Ladeger\\'e4t"), std::string::npos) << errText;
+  EXPECT_NE(report.find("L-4713"), std::string::npos);
+  EXPECT_EQ(resultFile(), "OK\r\n-p " + data + " " + form);
+  EXPECT_EQ(errText.find("MsgBox"), std::string::npos) << errText;
+}
+
+TEST_F(BatchFillTest, CopyToAnRtfTargetAndErrWhenTheCopyFails) {
+  std::string target = root + "/copy.rtf";
+  EXPECT_EQ(run("-c " + data + " " + form + " " + target), 0);
+  EXPECT_EQ(platform::readFile(target).value_or("x"), platform::readFile(root + "/LX5_Geraeteliste.RTF").value_or("y"));
+  EXPECT_EQ(resultFile().substr(0, 4), "OK\r\n");
+
+  EXPECT_EQ(run("-c " + data + " " + form + " " + root + "/no/such/folder/copy.rtf"), 0);
+  EXPECT_EQ(resultFile().substr(0, 5), "ERR\r\n") << errText;
+}
+
+TEST_F(BatchFillTest, WordPrintWithoutTheOfficeLibrarysPrintSaysSoAndErr) {
+  EXPECT_EQ(run("-w " + data + " " + form), 0);
+  EXPECT_EQ(resultFile().substr(0, 5), "ERR\r\n");
+  EXPECT_NE(errText.find("MsgBox: "), std::string::npos) << errText;
+}
+
 TEST_F(CliTest, SecondInteractiveStartShowsTheFirstAndABatchJobRunsBeside) {
   enableDump(999);
   platform::writeFileAtomic(home + "/.config/tarnovw/HKCU.keys",

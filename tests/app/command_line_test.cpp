@@ -68,6 +68,14 @@ TEST(CommandLine, SendAndReadJobs) {
   EXPECT_EQ(x.readJob, 1);
   EXPECT_EQ(x.readTarget, "/tmp/out.pm");
   EXPECT_EQ(ParseCommandLine({"/4r", "/tmp/d.pp"}).readJob, 4);
+  auto k204 = ParseCommandLine({"-2r/tmp/k.p2"});
+  EXPECT_EQ(k204.job, Job::Read);
+  EXPECT_TRUE(k204.batch);
+  EXPECT_EQ(k204.readJob, app::kReadJobKalo204);
+  EXPECT_EQ(k204.readTarget, "/tmp/k.p2");
+  auto kc = ParseCommandLine({"/KR", "/tmp/c.pt"});
+  EXPECT_EQ(kc.readJob, app::kReadJobKaloC);
+  EXPECT_EQ(kc.readTarget, "/tmp/c.pt");
   EXPECT_EQ(ParseCommandLine({"/us", "x"}).sendMode, 3);
   // "/x" wins over "/a".
   EXPECT_EQ(ParseCommandLine({"/a", "d", "f.frm", "/x", "/t.pm"}).job, Job::Read);

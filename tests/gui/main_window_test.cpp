@@ -8,7 +8,7 @@
 
 class MainWindowTest : public QObject {
   Q_OBJECT
- private slots:
+ private Q_SLOTS:
   void showsTheVersionLine() {
     gui::MainWindow w;
     w.show();
@@ -16,8 +16,8 @@ class MainWindowTest : public QObject {
     auto* version = w.findChild<QLabel*>("versionLine");
     QVERIFY(version);
     QCOMPARE(version->text(), QString("TARNOVW V10.0 [S93]"));
-    if (const char* dir = qgetenv("TNV_SCREENSHOTS").constData(); dir && *dir)
-      w.grab().save(QString(dir) + "/main_window.png");
+    if (const QByteArray dir = qgetenv("TNV_SCREENSHOTS"); !dir.isEmpty())
+      QVERIFY(w.grab().save(QString::fromLocal8Bit(dir) + "/main_window.png"));
   }
   void closeButtonAndWindowCloseBothPostTheExitCommand() {
     int exits = 0;

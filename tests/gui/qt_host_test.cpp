@@ -23,7 +23,7 @@ static void pressWhenShown(const QString& text) {
 
 class QtHostTest : public QObject {
   Q_OBJECT
- private slots:
+ private Q_SLOTS:
   void messageBoxReturnsThePressedButton() {
     gui::QtHost host;
     pressWhenShown("No");

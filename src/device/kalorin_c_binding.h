@@ -1,0 +1,28 @@
+// The menu command "Kalorin C": the KALORIN C is read by the program's own library tarnovwkc,
+// loaded from the program directory for this one read and freed afterwards.
+#pragma once
+#include <string>
+
+#include "device/port_selection.h"
+
+namespace device {
+
+inline constexpr const char* kReaderCLibrary = "tarnovwkc.dll";
+inline constexpr const char* kImageCFileName = "KALOC.BIN";
+inline constexpr int kKalorinCFilterIndex = 2;  // .pt
+
+extern "C" {
+typedef int (*ReadKalorinCFn)(void* owner, int portIndex, const char* imageFile, const char* dataFile);
+typedef void (*SetUiHostFn)(void* host);
+}
+
+// Checks the selected port, reads the tester into the temporary data file and tells the user
+// what went wrong. Returns the filter index 2 when the data file was written; otherwise -1, and
+// the temporary data file is gone.
+int ReadKalorinC(PortListBox& portList, const std::string& tempDataFile);
+
+// The library's result as the user sees it (the message for each code); the temporary data file
+// is deleted for every result but 1. Returns the filter index or -1.
+int HandleKalorinCResult(int result, const std::string& tempDataFile);
+
+}  // namespace device

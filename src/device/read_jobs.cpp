@@ -1,0 +1,76 @@
+#include "device/read_jobs.h"
+
+#include "app/commands.h"
+#include "app/session.h"
+#include "app/settings.h"
+#include "data/data_model.h"
+#include "data/loading.h"
+#include "device/kalorin204.h"
+#include "device/kalorin_c_binding.h"
+#include "device/read_command.h"
+#include "platform/files.h"
+
+namespace device {
+namespace {
+
+// Loads and lists the new data file; the next-step dialog follows.
+void loadNewDataFile(const std::string& path) {
+  data::model().currentPath.clear();
+  if (!data::LoadDataFile(path)) return;
+  data::model().currentPath = path;
+  app::PostCommand(app::kCmdNextStep);
+}
+
+NewDataFileHandler g_newDataFile = &loadNewDataFile;
+
+// The read job of the command line that runs this command, if any.
+std::string readTargetFor(int command) {
+  const app::StartOptions& o = app::session().options;
+  if ((command == kReadKalorin204 && o.readJob == app::kReadJobKalo204) ||
+      (command == kReadKalorinC && o.readJob == app::kReadJobKaloC))
+    return o.readTarget;
+  return {};
+}
+
+void runMenuCommand(int command) {
+  PortListBox& ports = MenuPortList();
+  if (ports.entries.empty()) FillPortListBox(ports);
+  std::string target = readTargetFor(command);
+  if (RunReadCommand(command, ports, target) && !target.empty()) app::PostCommand(app::kCmdExit);
+}
+
+}  // namespace
+
+PortListBox& MenuPortList() {
+  static PortListBox box;
+  return box;
+}
+
+void setNewDataFileHandler(NewDataFileHandler handler) {
+  g_newDataFile = handler ? std::move(handler) : NewDataFileHandler(&loadNewDataFile);
+}
+
+bool RunReadCommand(int command, PortListBox& portList, const std::string& readTarget) {
+  std::string temp = BeginReadCommand(command);
+  if (temp.empty()) return false;
+  int filterIndex = -1;
+  if (command == kReadKalorin204) filterIndex = ReadKalorin204(portList, temp);
+  else if (command == kReadKalorinC) filterIndex = ReadKalorinC(portList, temp);
+  if (filterIndex < 0) {
+    platform::removeFile(temp);  // a failed read leaves nothing that looks like a data file
+    return false;
+  }
+  AfterReadResult result = HandleSuccessfulRead(command, temp, filterIndex, readTarget);
+  if (result.stored && readTarget.empty()) {
+    app::AddRecentFile(app::settings().lfnPP, result.dataFile);
+    if (g_newDataFile) g_newDataFile(result.dataFile);
+  }
+  return result.stored;
+}
+
+void RegisterReadCommands() {
+  app::RegisterCommand(kReadKalorin204, [] { runMenuCommand(kReadKalorin204); });
+  app::RegisterCommand(kReadKalorinC, [] { runMenuCommand(kReadKalorinC); });
+}
+
+}  // namespace device

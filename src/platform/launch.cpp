@@ -1,0 +1,85 @@
+#include "platform/launch.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+std::vector<char*> argvOf(const std::vector<std::string>& args) {
+  std::vector<char*> v;
+  for (const auto& a : args) v.push_back(const_cast<char*>(a.c_str()));
+  v.push_back(nullptr);
+  return v;
+}
+
+int spawn(const std::vector<std::string>& args, pid_t& pid, bool newSession) {
+  if (args.empty() || args[0].empty()) return ENOENT;
+  auto argv = argvOf(args);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  if (newSession) posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  int rc = posix_spawnp(&pid, argv[0], nullptr, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  return rc;
+}
+
+int waitFor(pid_t pid, int& exitCode) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return errno;
+  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+  return 0;
+}
+
+}  // namespace
+
+std::string openerCommand() {
+  const char* v = std::getenv("TARNOVW_OPEN_COMMAND");
+  return v && *v ? std::string(v) : std::string("xdg-open");
+}
+
+int startDetached(const std::vector<std::string>& argv) {
+  // A short-lived middle process starts the program and ends at once, so the program is adopted
+  // by init and never becomes a zombie of ours.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return errno;
+  pid_t middle = ::fork();
+  if (middle < 0) {
+    int e = errno;
+    ::close(report[0]);
+    ::close(report[1]);
+    return e;
+  }
+  if (middle == 0) {
+    ::close(report[0]);
+    pid_t pid;
+    int rc = spawn(argv, pid, true);
+    (void)!::write(report[1], &rc, sizeof rc);
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  int rc = EIO;
+  ssize_t n;
+  while ((n = ::read(report[0], &rc, sizeof rc)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  int ignored;
+  waitFor(middle, ignored);
+  return n == sizeof rc ? rc : EIO;
+}
+
+int runAndWait(const std::vector<std::string>& argv, int& exitCode) {
+  pid_t pid;
+  if (int rc = spawn(argv, pid, false); rc != 0) return rc;
+  return waitFor(pid, exitCode);
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+// FORMINST.EXE, the forms installer of the kit: installs the form and Excel templates of the
+// archive FORMS.001 beside it into the program directory.
+//   FORMINST.EXE [/SP-] [/VERYSILENT] /DIR="<program directory>"
+// Exit code 0 when the templates were installed.
+#include <strings.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "setup/installation.h"
+#include "setup/lha_unpack.h"
+#include "ui/headless_host.h"
+
+int main(int argc, char** argv) {
+  std::string dir;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.size() >= 5 && ::strncasecmp(arg.c_str(), "/DIR=", 5) == 0) dir = arg.substr(5);
+  }
+  if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') dir = dir.substr(1, dir.size() - 2);
+  if (dir.empty()) {
+    std::fprintf(stderr, "usage: FORMINST.EXE [/SP-] [/VERYSILENT] /DIR=\"<program directory>\"\n");
+    return 2;
+  }
+  ui::HeadlessHost host;
+  ui::setHost(&host);
+  std::string kit = platform::programDir();
+  setup::LhaUnpacker unpacker;
+  int result = unpacker.Unpack(kit, platform::withTrailingSlash(dir), setup::kFormsArchive, false);
+  ui::setHost(nullptr);
+  if (result != 1) {
+    std::fprintf(stderr, "FORMINST: %s%s not unpacked (stage %d)\n", kit.c_str(), setup::kFormsArchive,
+                 unpacker.stage());
+    return 1;
+  }
+  return 0;
+}

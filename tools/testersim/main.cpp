@@ -1,0 +1,135 @@
+// testersim: plays a KALORIN 204 or KALORIN C on a pseudo-terminal, so that the program can be
+// tried and tested without a tester. Prints the device path of the line on the first line of its
+// output and serves until interrupted. Map the device to a port in TARNOVW.INI:
+//   [PORTS]
+//   COM1=/dev/pts/4
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "tools/testersim/image_encoder.h"
+#include "tools/testersim/simulator.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+void onSignal(int) { g_stop = true; }
+
+void usage() {
+  std::cerr << "usage: testersim [options] DESCRIPTION\n"
+               "  --pace           bytes take their wire time at the line's baud rate\n"
+               "  --no-rate-check  accept bytes at any baud rate\n"
+               "  --silent         never answer\n"
+               "  --drop-byte N    leave out memory byte N (1-based)\n"
+               "  --wrong-sum      do not confirm the sum of the transfer\n"
+               "  --break-off N    stop the memory transfer after N bytes\n"
+               "  --garbage        line noise before every answer\n"
+               "  --empty          nothing stored\n"
+               "  --id TEXT        identify as another tester\n"
+               "  --link PATH      also make PATH a symbolic link to the device\n"
+               "  --verbose        tell on standard error what happens\n"
+               "  --write-image F  write the memory image the tester would send into F and end\n";
+}
+
+long number(const char* s) {
+  char* end = nullptr;
+  long v = std::strtol(s, &end, 10);
+  if (!*s || *end || v <= 0) {
+    std::cerr << "testersim: not a positive number: " << s << "\n";
+    std::exit(2);
+  }
+  return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testersim::SimOptions opt;
+  std::string descriptionPath, linkPath, imagePath;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) {
+        std::cerr << "testersim: " << a << " needs a value\n";
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--pace") opt.pace = true;
+    else if (a == "--no-rate-check") opt.checkRate = false;
+    else if (a == "--silent") opt.silent = true;
+    else if (a == "--drop-byte") opt.dropByte = number(value());
+    else if (a == "--wrong-sum") opt.wrongSum = true;
+    else if (a == "--break-off") opt.breakOffAfter = number(value());
+    else if (a == "--garbage") opt.garbage = true;
+    else if (a == "--empty") opt.emptyMemory = true;
+    else if (a == "--id") opt.foreignId = value();
+    else if (a == "--link") linkPath = value();
+    else if (a == "--verbose") opt.trace = &std::cerr;
+    else if (a == "--write-image") imagePath = value();
+    else if (a == "-h" || a == "--help") {
+      usage();
+      return 0;
+    } else if (!a.empty() && a[0] == '-') {
+      std::cerr << "testersim: unknown option " << a << "\n";
+      usage();
+      return 2;
+    } else if (descriptionPath.empty()) {
+      descriptionPath = a;
+    } else {
+      usage();
+      return 2;
+    }
+  }
+  if (descriptionPath.empty()) {
+    usage();
+    return 2;
+  }
+  std::string error;
+  auto desc = testersim::loadDescription(descriptionPath, &error);
+  if (!desc) {
+    std::cerr << "testersim: " << descriptionPath << ": " << error << "\n";
+    return 1;
+  }
+  if (!imagePath.empty()) {
+    std::string image;
+    if (desc->model == testersim::Model::Kalorin204) {
+      auto i = testersim::encode204Image(*desc, opt.emptyMemory, &error);
+      if (i) image = *i;
+    } else if (auto i = testersim::encodeModelCImage(*desc, &error)) {
+      image = i->transfer;
+    }
+    std::ofstream out(imagePath, std::ios::binary);
+    if (!error.empty() || !out.write(image.data(), static_cast<std::streamsize>(image.size()))) {
+      std::cerr << "testersim: " << (error.empty() ? "cannot write " + imagePath : error) << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  testersim::Simulator sim(*desc, opt);
+  if (!sim.start(&error)) {
+    std::cerr << "testersim: " << error << "\n";
+    return 1;
+  }
+  if (!linkPath.empty()) {
+    ::unlink(linkPath.c_str());
+    if (::symlink(sim.devicePath().c_str(), linkPath.c_str()) != 0) {
+      std::cerr << "testersim: cannot link " << linkPath << ": " << std::strerror(errno) << "\n";
+      return 1;
+    }
+  }
+  std::cout << sim.devicePath() << std::endl;
+
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  sim.run(g_stop);
+  if (!linkPath.empty()) ::unlink(linkPath.c_str());
+  return 0;
+}

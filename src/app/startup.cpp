@@ -100,7 +100,7 @@ void writeResultFile(const Session& session) {
   platform::writeFileAtomic(ResultFilePath(o.batchDataFile), text);
 }
 
-void registerFrameCommands(const Session& s) {
+void registerFrameCommands() {
   RegisterCommand(kCmdExit, [] {
     frontEnd().killTimer(kHiddenTimerId);
     frontEnd().destroyMainWindow();
@@ -182,7 +182,7 @@ int RunProgram(const std::vector<std::string>& args) {
     MsgBox(kMbError, msg::kOutOfMemory, 0L);
     return 0;
   }
-  registerFrameCommands(session);
+  registerFrameCommands();
 
   // 15, 16: settings, LUXATOR 5 mode, the test switch.
   settings.pmode = static_cast<int>(MyReadProfileInt(kSection, "pmode", true));

@@ -114,6 +114,28 @@ TEST_F(BatchFillTest, WordPrintWithoutTheOfficeLibrarysPrintSaysSoAndErr) {
   EXPECT_NE(errText.find("MsgBox: "), std::string::npos) << errText;
 }
 
+TEST_F(CliTest, FirstStartAsksForTheDataFolderThroughTheOfficeLibrarysBox) {
+  std::string data = root + "/Luxator_Lager.pm";
+  std::string form = root + "/LX5_Geraeteliste.frm";
+  ASSERT_TRUE(platform::copyFile(std::string(TNV_BIN_DIR) + "/Luxator_Lager.pm", data));
+  ASSERT_TRUE(platform::copyFile(std::string(TNV_BIN_DIR) + "/LX5_Geraeteliste.frm", form));
+  std::string chosen = root + "/Meine Messungen";
+  // The box offers the documents folder, then another folder; the person picks another folder,
+  // and the box shows again with it before OK.
+  EXPECT_EQ(run("-p " + data + " " + form,
+                "TARNOVW_UI=headless XDG_DOCUMENTS_DIR=" + home + "/Dokumente 'TARNOVW_ANSWERS=Anderen Pfad auswählen\n" +
+                    chosen + "\nok'"),
+            0);
+  EXPECT_NE(errText.find("MsgBox: Der Pfad für Datendateien wurde noch nicht definiert. Er wird gesetzt auf:\\n\\n" +
+                         home + "/Dokumente/VELMARK/TARNOVW\n"),
+            std::string::npos)
+      << errText;
+  EXPECT_NE(errText.find("Er wird gesetzt auf:\\n\\n" + chosen + "\n"), std::string::npos) << errText;
+  EXPECT_TRUE(platform::isDirectory(chosen));
+  EXPECT_NE(platform::readFile(home + "/.config/tarnovw/HKCU.keys").value_or("").find("\"datapath\" \"" + chosen + "\""),
+            std::string::npos);
+}
+
 TEST_F(CliTest, SecondInteractiveStartShowsTheFirstAndABatchJobRunsBeside) {
   enableDump(999);
   platform::writeFileAtomic(home + "/.config/tarnovw/HKCU.keys",

@@ -189,6 +189,10 @@ bool PortSetLineSettings(ComPort* port, const LineSettings& settings) {
   return port && port->line && port->line->setLineSettings(settings);
 }
 
+bool PortSetModemLine(ComPort* port, ModemLine line, bool on) {
+  return port && port->line && port->line->setModemLine(line, on);
+}
+
 void PortPurge(ComPort* port) {
   if (port && port->line) port->line->purge();
 }

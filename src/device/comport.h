@@ -43,6 +43,8 @@ void BusyDelay(int ms);
 bool PortGetLineSettings(ComPort* port, LineSettings& out);
 bool PortSetLineSettings(ComPort* port, const LineSettings& settings);
 void PortPurge(ComPort* port);
+// Raises or drops DTR or RTS; false without a port or where the line has no such control.
+bool PortSetModemLine(ComPort* port, ModemLine line, bool on);
 
 // How a device path becomes an open line; tests put in-memory lines here.
 using PortOpener = std::function<std::unique_ptr<Port>(const std::string& devicePath)>;

@@ -36,6 +36,8 @@ class MemoryPort final : public Port {
   const LineSettings& settings() const { return settings_; }
   // Every rate the line was set to, in order.
   const std::vector<int>& rateHistory() const { return rates_; }
+  // Every change of a modem line, in order: "DTR1", "DTR0", "RTS1", ...
+  const std::vector<std::string>& modemLineHistory() const { return modemLines_; }
 
   const std::string& device() const override { return name_; }
   int bytesWaiting() override;
@@ -47,6 +49,10 @@ class MemoryPort final : public Port {
   bool setLineSettings(const LineSettings& settings) override;
   LineSnapshot snapshot() override;
   bool restore(const LineSnapshot& snap) override;
+  bool setModemLine(ModemLine line, bool on) override {
+    modemLines_.push_back(std::string(line == ModemLine::Dtr ? "DTR" : "RTS") + (on ? "1" : "0"));
+    return true;
+  }
 
  private:
   struct Arrival {
@@ -56,6 +62,7 @@ class MemoryPort final : public Port {
   int arrivedCount() const;
 
   Peer peer_;
+  std::vector<std::string> modemLines_;
   std::string name_ = "memory";
   std::deque<Arrival> input_;
   std::string written_;

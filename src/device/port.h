@@ -31,6 +31,9 @@ struct LineSnapshot {
   bool valid = false;
 };
 
+// The modem control lines the program drives.
+enum class ModemLine { Dtr, Rts };
+
 // How a bounded write ended.
 enum class WriteOutcome {
   Done,             // all bytes handed to the line
@@ -66,6 +69,10 @@ class Port {
   virtual bool setLineSettings(const LineSettings& settings) = 0;
   virtual LineSnapshot snapshot() = 0;
   virtual bool restore(const LineSnapshot& snap) = 0;
+
+  // Raises or drops a modem control line (some receivers take their power from DTR and RTS).
+  // False where the line has no such control.
+  virtual bool setModemLine(ModemLine line, bool on) { return false; }
 };
 
 }  // namespace device

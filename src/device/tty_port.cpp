@@ -5,6 +5,7 @@
 
 #include <asm/ioctls.h>
 #include <asm/termbits.h>
+#include <asm/termios.h>  // TIOCM_DTR, TIOCM_RTS
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -223,6 +224,11 @@ bool TtyPort::restore(const LineSnapshot& snap) {
   std::memcpy(&t, snap.bytes.data(), sizeof t);
   waitForOutputToDrain(2000);
   return ::ioctl(fd_, TCSETS2, &t) == 0;
+}
+
+bool TtyPort::setModemLine(ModemLine line, bool on) {
+  int bits = line == ModemLine::Dtr ? TIOCM_DTR : TIOCM_RTS;
+  return ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits) == 0;
 }
 
 }  // namespace device

@@ -24,6 +24,7 @@ class TtyPort final : public Port {
   bool setLineSettings(const LineSettings& settings) override;
   LineSnapshot snapshot() override;
   bool restore(const LineSnapshot& snap) override;
+  bool setModemLine(ModemLine line, bool on) override;
 
  private:
   TtyPort(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/session.h"
 #include "data/dialogs.h"
 #include "data/load_command.h"
 #include "device/read_jobs.h"
@@ -10,6 +11,7 @@
 #include "gui/next_step_dialog.h"
 #include "gui/record_list_dialog.h"
 #include "gui/value_test_dialog.h"
+#include "online/limits_table.h"
 #include "report/report_hooks.h"
 #include "report/valuetest/next_step.h"
 #include "report/valuetest/value_test_form.h"
@@ -29,6 +31,8 @@ void RegisterSubsystems() {
   data::RegisterDataCommands();
   device::RegisterReadCommands();
   report::RegisterReportCommands();
+  // A test station (pmode 1) starts only with a valid limits file.
+  app::session().hooks.loadOnlineLimits = [] { return online::LoadStationLimits(); };
 }
 
 void InstallDesktopDialogs(QtHost& host) {

@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "tools/testersim/image_encoder.h"
+#include "tools/testersim/online_simulator.h"
 #include "tools/testersim/simulator.h"
 
 namespace {
@@ -22,6 +23,17 @@ void onSignal(int) { g_stop = true; }
 
 void usage() {
   std::cerr << "usage: testersim [options] DESCRIPTION\n"
+               "       testersim --online KIND [options]\n"
+               "  --online KIND    an on-line tester instead: rzth, rzt, rzt-lower, rzt-plain (plug-in\n"
+               "                   testers playing a full test), lx5 (radio), lx5-ir, nanovex\n"
+               "  --serial N       serial number of the plug-in tester (1234)\n"
+               "  --address AA     address of the radio tester (07)\n"
+               "  --fail           values beyond the limits\n"
+               "  --foreign-serial every other record from a second plug-in tester\n"
+               "  --stray          stray bytes before every record\n"
+               "  --silence-after N  stop sending after N records\n"
+               "  --interval MS    pause between records (300)\n"
+               "  --repeats N      records per measurement step (12)\n"
                "  --pace           bytes take their wire time at the line's baud rate\n"
                "  --no-rate-check  accept bytes at any baud rate\n"
                "  --silent         never answer\n"
@@ -50,6 +62,9 @@ long number(const char* s) {
 
 int main(int argc, char** argv) {
   testersim::SimOptions opt;
+  testersim::OnlineOptions online;
+  std::string onlineKind;
+  int intervalMs = 300;
   std::string descriptionPath, linkPath, imagePath;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -60,7 +75,16 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--pace") opt.pace = true;
+    if (a == "--online") onlineKind = value();
+    else if (a == "--serial") online.serial = static_cast<int>(number(value()));
+    else if (a == "--address") online.address = value();
+    else if (a == "--fail") online.fail = true;
+    else if (a == "--foreign-serial") online.foreignSerial = true;
+    else if (a == "--stray") online.stray = true;
+    else if (a == "--silence-after") online.silenceAfter = number(value());
+    else if (a == "--interval") intervalMs = static_cast<int>(number(value()));
+    else if (a == "--repeats") online.repeats = static_cast<int>(number(value()));
+    else if (a == "--pace") opt.pace = true;
     else if (a == "--no-rate-check") opt.checkRate = false;
     else if (a == "--silent") opt.silent = true;
     else if (a == "--drop-byte") opt.dropByte = number(value());
@@ -85,6 +109,37 @@ int main(int argc, char** argv) {
       usage();
       return 2;
     }
+  }
+  if (!onlineKind.empty()) {
+    auto kind = testersim::onlineKindByName(onlineKind);
+    if (!kind) {
+      std::cerr << "testersim: unknown on-line tester " << onlineKind << "\n";
+      return 2;
+    }
+    online.kind = *kind;
+    online.wrongSum = opt.wrongSum;
+    online.checkRate = opt.checkRate;
+    testersim::OnlineSimulator sim(online, intervalMs, opt.trace);
+    std::string error;
+    if (!sim.start(&error)) {
+      std::cerr << "testersim: " << error << "\n";
+      return 1;
+    }
+    if (!linkPath.empty()) {
+      ::unlink(linkPath.c_str());
+      if (::symlink(sim.devicePath().c_str(), linkPath.c_str()) != 0) {
+        std::cerr << "testersim: cannot link " << linkPath << ": " << std::strerror(errno) << "\n";
+        return 1;
+      }
+    }
+    std::cout << sim.devicePath() << std::endl;
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sim.run(g_stop);
+    if (!linkPath.empty()) ::unlink(linkPath.c_str());
+    return 0;
   }
   if (descriptionPath.empty()) {
     usage();

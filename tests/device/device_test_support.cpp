@@ -8,31 +8,12 @@
 #include "device/progress.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "support/shared_port.h"
 
 namespace devtest {
 namespace {
 
 void collect(const std::string& line) { logLines().push_back(line); }
-
-class SharedPort final : public device::Port {
- public:
-  explicit SharedPort(std::shared_ptr<device::MemoryPort> line) : line_(std::move(line)) {}
-  const std::string& device() const override { return line_->device(); }
-  int bytesWaiting() override { return line_->bytesWaiting(); }
-  int readWaiting(std::uint8_t* b, int n) override { return line_->readWaiting(b, n); }
-  bool waitReadable(std::int64_t ms) override { return line_->waitReadable(ms); }
-  device::WriteOutcome write(const std::uint8_t* b, int n, std::int64_t ms, int* w, int* e) override {
-    return line_->write(b, n, ms, w, e);
-  }
-  void purge() override { line_->purge(); }
-  bool getLineSettings(device::LineSettings& s) override { return line_->getLineSettings(s); }
-  bool setLineSettings(const device::LineSettings& s) override { return line_->setLineSettings(s); }
-  device::LineSnapshot snapshot() override { return line_->snapshot(); }
-  bool restore(const device::LineSnapshot& s) override { return line_->restore(s); }
-
- private:
-  std::shared_ptr<device::MemoryPort> line_;
-};
 
 class TestProgress : public ui::Progress {
  public:
@@ -68,7 +49,7 @@ class TestProgress : public ui::Progress {
 }  // namespace
 
 std::unique_ptr<device::Port> shareLine(std::shared_ptr<device::MemoryPort> line) {
-  return std::make_unique<SharedPort>(std::move(line));
+  return std::make_unique<testsupport::SharedPort>(std::move(line));
 }
 
 std::vector<std::string>& logLines() {

@@ -8,31 +8,10 @@
 #include "online/record_poller.h"
 #include "online/tester_link.h"
 #include "online_test_support.h"
+#include "support/shared_port.h"
 
 namespace online {
 namespace {
-
-// The port layer owns the line it opens; the test keeps its own handle on the same line.
-class SharedLine : public device::Port {
- public:
-  explicit SharedLine(std::shared_ptr<device::MemoryPort> line) : line_(std::move(line)) {}
-  const std::string& device() const override { return line_->device(); }
-  int bytesWaiting() override { return line_->bytesWaiting(); }
-  int readWaiting(std::uint8_t* b, int n) override { return line_->readWaiting(b, n); }
-  bool waitReadable(std::int64_t ms) override { return line_->waitReadable(ms); }
-  device::WriteOutcome write(const std::uint8_t* b, int n, std::int64_t ms, int* w, int* e) override {
-    return line_->write(b, n, ms, w, e);
-  }
-  void purge() override { line_->purge(); }
-  bool getLineSettings(device::LineSettings& s) override { return line_->getLineSettings(s); }
-  bool setLineSettings(const device::LineSettings& s) override { return line_->setLineSettings(s); }
-  device::LineSnapshot snapshot() override { return line_->snapshot(); }
-  bool restore(const device::LineSnapshot& s) override { return line_->restore(s); }
-  bool setModemLine(device::ModemLine l, bool on) override { return line_->setModemLine(l, on); }
-
- private:
-  std::shared_ptr<device::MemoryPort> line_;
-};
 
 class PortLayerTest : public testing::OnlineTest {
  protected:
@@ -46,7 +25,7 @@ class PortLayerTest : public testing::OnlineTest {
     auto shared = line;
     device::setPortOpenerForTesting([shared](const std::string& path) {
       opened.push_back(path);
-      return std::make_unique<SharedLine>(shared);
+      return std::make_unique<testsupport::SharedPort>(shared);
     });
     opened.clear();
   }

@@ -1,5 +1,7 @@
 #include "tools/testersim/image_encoder.h"
 
+#include "readerc/modelc_decoder.h"
+
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -131,34 +133,10 @@ std::optional<std::string> encode204Image(const TesterDescription& desc, bool em
   return image;
 }
 
-const char* unitC(int kind, int n) {
-  static const std::vector<std::vector<const char*>> units = {
-      {},
-      {"V", "V", "V", "Hz"},
-      {"Ohm", "A"},
-      {"@", "V", "V", "Ohm", "s"},
-      {"@", "A"},
-      {"Ohm", "Ohm"},
-      {"#"},
-      {},
-      {"Ohm", "V", "Ohm"},
-      {"Ohm", "Ohm", "Ohm"},
-      {"K", "%"},
-      {"A", "A"},
-      {"Ohm", "Ohm"},
-      {"Ohm", "Ohm"},
-      {"Ohm", "Ohm"},
-      {"Ohm-m", "Ohm-m"},
-  };
-  if (kind < 1 || kind > 15 || n < 0 || n >= static_cast<int>(units[kind].size())) return nullptr;
-  return units[kind][n];
-}
+// The encoder writes values in the units the reader decodes them with: one table for both.
+const char* unitC(int kind, int n) { return readerc::unitOf(kind, n); }
 
-int valueCountC(int kind) {
-  int n = 0;
-  while (unitC(kind, n)) ++n;
-  return n;
-}
+int valueCountC(int kind) { return readerc::valueCountOf(kind); }
 
 std::string encodeValueC(const ValueSpec& v, const char* unit, std::string* error) {
   std::string u = unit ? unit : "";

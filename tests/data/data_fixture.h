@@ -16,6 +16,7 @@
 #include "data/record_list.h"
 #include "platform/files.h"
 #include "platform/registry.h"
+#include "support/data_world.h"
 #include "ui/headless_host.h"
 
 class DataTest : public ::testing::Test {
@@ -24,30 +25,9 @@ class DataTest : public ::testing::Test {
     const char* base = std::getenv("TNV_TEST_TMP");
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     root_ = std::filesystem::path(base ? base : "/tmp/tnv_data_test") / info->test_suite_name() / info->name();
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "config");
-    std::filesystem::create_directories(root_ / "work");
-    std::filesystem::create_directories(root_ / "tmp");
-    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (root_ / "tmp").c_str(), 1);
-    platform::setRegistryFolderForTesting((root_ / "config").string());
-    oldDir_ = std::filesystem::current_path();
-    std::filesystem::current_path(root_ / "work");
-
-    app::session().options = app::StartOptions{};
-    app::settings() = app::Settings{};
-    app::settings().programDir = (root_ / "work").string() + "/";
-    app::settings().dataPath = (root_ / "work").string() + "/";
-    data::model().clear();
-    data::model().currentPath.clear();
-    data::model().loadingPath.clear();
-    data::model().tableRequest = data::TableRequest{};
-    data::luxator5List() = data::Luxator5ListState{};
+    oldDir_ = testsupport::enterDataWorld(root_);
     data::setProducerHook(nullptr);
     data::setValueTestHook(nullptr);
-    data::setRecordListRunner(nullptr);
-    data::setKindChoiceRunner(nullptr);
     host_ = std::make_unique<ui::HeadlessHost>(std::vector<std::string>{}, &hostOut_);
     ui::setHost(host_.get());
   }

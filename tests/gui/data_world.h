@@ -27,6 +27,7 @@
 #include "data/dialogs.h"
 #include "data/record_list.h"
 #include "platform/registry.h"
+#include "support/data_world.h"
 #include "ui/headless_host.h"
 
 class DataWorld {
@@ -34,25 +35,7 @@ class DataWorld {
   void enter(const std::string& name) {
     const char* base = std::getenv("TNV_TEST_TMP");
     root_ = std::filesystem::path(base ? base : "/tmp/tnv_gui_test") / name;
-    std::filesystem::remove_all(root_);
-    for (const char* sub : {"config", "work", "tmp"}) std::filesystem::create_directories(root_ / sub);
-    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (root_ / "tmp").c_str(), 1);
-    platform::setRegistryFolderForTesting((root_ / "config").string());
-    oldDir_ = std::filesystem::current_path();
-    std::filesystem::current_path(root_ / "work");
-    app::session().options = app::StartOptions{};
-    app::settings() = app::Settings{};
-    app::settings().programDir = (root_ / "work").string() + "/";
-    app::settings().dataPath = (root_ / "work").string() + "/";
-    data::model().clear();
-    data::model().currentPath.clear();
-    data::model().loadingPath.clear();
-    data::model().tableRequest = data::TableRequest{};
-    data::luxator5List() = data::Luxator5ListState{};
-    data::setRecordListRunner(nullptr);
-    data::setKindChoiceRunner(nullptr);
+    oldDir_ = testsupport::enterDataWorld(root_);
     out_.str("");
     host_ = std::make_unique<ui::HeadlessHost>(std::vector<std::string>{}, &out_);
     ui::setHost(host_.get());

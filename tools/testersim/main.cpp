@@ -58,6 +58,26 @@ long number(const char* s) {
   return v;
 }
 
+// Prints the device path (and links it where asked), plays until SIGINT or SIGTERM, cleans up.
+template <typename Sim>
+int serve(Sim& sim, const std::string& linkPath) {
+  if (!linkPath.empty()) {
+    ::unlink(linkPath.c_str());
+    if (::symlink(sim.devicePath().c_str(), linkPath.c_str()) != 0) {
+      std::cerr << "testersim: cannot link " << linkPath << ": " << std::strerror(errno) << "\n";
+      return 1;
+    }
+  }
+  std::cout << sim.devicePath() << std::endl;
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  sim.run(g_stop);
+  if (!linkPath.empty()) ::unlink(linkPath.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,21 +145,7 @@ int main(int argc, char** argv) {
       std::cerr << "testersim: " << error << "\n";
       return 1;
     }
-    if (!linkPath.empty()) {
-      ::unlink(linkPath.c_str());
-      if (::symlink(sim.devicePath().c_str(), linkPath.c_str()) != 0) {
-        std::cerr << "testersim: cannot link " << linkPath << ": " << std::strerror(errno) << "\n";
-        return 1;
-      }
-    }
-    std::cout << sim.devicePath() << std::endl;
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    sim.run(g_stop);
-    if (!linkPath.empty()) ::unlink(linkPath.c_str());
-    return 0;
+    return serve(sim, linkPath);
   }
   if (descriptionPath.empty()) {
     usage();
@@ -171,20 +177,5 @@ int main(int argc, char** argv) {
     std::cerr << "testersim: " << error << "\n";
     return 1;
   }
-  if (!linkPath.empty()) {
-    ::unlink(linkPath.c_str());
-    if (::symlink(sim.devicePath().c_str(), linkPath.c_str()) != 0) {
-      std::cerr << "testersim: cannot link " << linkPath << ": " << std::strerror(errno) << "\n";
-      return 1;
-    }
-  }
-  std::cout << sim.devicePath() << std::endl;
-
-  struct sigaction sa {};
-  sa.sa_handler = onSignal;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sim.run(g_stop);
-  if (!linkPath.empty()) ::unlink(linkPath.c_str());
-  return 0;
+  return serve(sim, linkPath);
 }

@@ -67,6 +67,22 @@ void OpenReportCommand() {
   OpenReportFile(answer->path);
 }
 
-void RegisterMenuCommands() { RegisterCommand(kCmdOpenReport, OpenReportCommand); }
+void ChooseListFolder(FileGroup group) {
+  Settings& s = settings();
+  std::string& entry = s.list(group)[0];
+  std::string start = ReplaceUnsafePathChars(entry);
+  auto chosen = ui::host().chooseFolder("Pfad f\xc3\xbcr Dateien w\xc3\xa4hlen", start);
+  if (!chosen || chosen->empty()) return;
+  std::string folder = *chosen;
+  if (folder.back() != '/') folder += '/';
+  entry = folder.substr(0, kPathMax);
+}
+
+void RegisterMenuCommands() {
+  RegisterCommand(kCmdOpenReport, OpenReportCommand);
+  RegisterCommand(kCmdDataFolder, [] { ChooseListFolder(FileGroup::DataFiles); });
+  RegisterCommand(kCmdReportFolder, [] { ChooseListFolder(FileGroup::Reports); });
+  RegisterCommand(kCmdWorkbookFolder, [] { ChooseListFolder(FileGroup::Workbooks); });
+}
 
 }  // namespace app

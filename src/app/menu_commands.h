@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "app/settings.h"
+
 namespace app {
 
 // Opens a report or a workbook in its program. False after telling the user why not.
@@ -16,7 +18,11 @@ bool OpenWithDesktop(const std::string& path);
 // Command 1205: the open dialog on the report list, the file joins the list and opens.
 void OpenReportCommand();
 
-// Registers 1205 with the program.
+// Commands 1005, 1006, 1007: the folder dialog "Pfad für Dateien wählen" on entry 0 of the list; the
+// chosen folder (with its trailing separator) becomes entry 0, which the folder watch follows.
+void ChooseListFolder(FileGroup group);
+
+// Registers 1205 and 1005-1007 with the program.
 void RegisterMenuCommands();
 
 }  // namespace app

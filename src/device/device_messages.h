@@ -21,7 +21,7 @@ inline constexpr const char* kPortDialogLabel = "Schnittstelle";
 // The second line under "Selektierte Schnittstelle (%s) kann nicht verwendet werden" when the
 // device exists but this user may not open it.
 inline constexpr const char* kPortAccessDenied =
-    "Keine Berechtigung fÃ¼r %s: Zugriff hat die Gruppe '%s' (Benutzer zur Gruppe hinzufÃ¼gen und neu anmelden).";
+    "Keine Berechtigung für %s: Zugriff hat die Gruppe '%s' (Benutzer zur Gruppe hinzufügen und neu anmelden).";
 
 // Progress dialog titles and lines.
 inline constexpr const char* kReadMemoryTitle = "Speicher lesen";

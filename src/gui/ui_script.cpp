@@ -81,6 +81,18 @@ void UiScript::start() {
 
 void UiScript::fail(const QString& why) {
   std::fprintf(stderr, "ui-script: FAILED at line %d: %s\n", next_ + 1, qPrintable(why));
+  // What the person would see: the windows shown and the dialog in front.
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible())
+      std::fprintf(stderr, "ui-script: shown %s \"%s\" \"%s\"\n", top->metaObject()->className(),
+                   qPrintable(top->objectName()), qPrintable(top->windowTitle()));
+  if (QWidget* front = QApplication::activeModalWidget()) {
+    std::fprintf(stderr, "ui-script: in front %s \"%s\"\n", front->metaObject()->className(),
+                 qPrintable(front->objectName()));
+    for (QLabel* l : front->findChildren<QLabel*>()) std::fprintf(stderr, "ui-script:   text \"%s\"\n", qPrintable(l->text()));
+    for (QAbstractButton* b : front->findChildren<QAbstractButton*>())
+      std::fprintf(stderr, "ui-script:   button \"%s\"\n", qPrintable(b->text()));
+  }
   std::fflush(stderr);
   timer_.stop();
   QApplication::exit(97);

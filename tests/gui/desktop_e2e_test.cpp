@@ -60,14 +60,12 @@ TEST_F(DesktopE2E, ReadTheKalorin204ReopenItFromTheListAndFindItAgainNextStart) 
       "expect ctl1203 COM1\n"
       "expect-count ctl1260 0\n"
       "click ctl1242\n"
-      "answer OK\n"              // the instruction: start the transfer at the tester
-      "wait recordListDialog\n"  // read, named, loaded: the records to take
-      "answer OK\n"
-      "wait nextStepDialog\n"
+      "answer OK\n"             // the instruction: start the transfer at the tester
+      "wait nextStepDialog\n"  // read, named and loaded: what next?
       "answer Abbrechen\n"
       "expect-count ctl1260 1\n"
       "expect ctl1210 KALORIN 204\n"
-      "dblclick ctl1260 0\n"  // the same file again from the recent list
+      "dblclick ctl1260 0\n"  // the same file again from the recent list, its records to take
       "wait recordListDialog\n"
       "answer OK\n"
       "wait nextStepDialog\n"

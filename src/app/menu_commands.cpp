@@ -36,23 +36,20 @@ bool OpenWithDesktop(const std::string& path) {
   return true;
 }
 
-bool OpenReportFile(const std::string& path) {
+namespace {
+
+// The office part's opener when it set one, else the desktop's.
+bool openDocument(const std::string& path, const std::function<void(const std::string&)>& officeOpener) {
   if (!documentThere(path)) return false;
-  if (session().hooks.openReport) {
-    session().hooks.openReport(path);
-    return true;
-  }
-  return OpenWithDesktop(path);
+  if (!officeOpener) return OpenWithDesktop(path);
+  officeOpener(path);
+  return true;
 }
 
-bool OpenWorkbookFile(const std::string& path) {
-  if (!documentThere(path)) return false;
-  if (session().hooks.openWorkbook) {
-    session().hooks.openWorkbook(path);
-    return true;
-  }
-  return OpenWithDesktop(path);
-}
+}  // namespace
+
+bool OpenReportFile(const std::string& path) { return openDocument(path, session().hooks.openReport); }
+bool OpenWorkbookFile(const std::string& path) { return openDocument(path, session().hooks.openWorkbook); }
 
 void OpenReportCommand() {
   Settings& s = settings();

@@ -55,6 +55,7 @@ MenuDialog::MenuDialog(QWidget* parent) : QWidget(parent) {
   for (int i = 0; i < 3; ++i) {
     fileRows[i].second->setObjectName(name(fileIds[i]));
     fileRows[i].second->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    fileRows[i].second->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     controls_[fileIds[i]] = fileRows[i].second;
     file->addWidget(new QLabel(QString::fromUtf8(fileRows[i].first), this), i, 0);
     file->addWidget(fileRows[i].second, i, 1);
@@ -103,7 +104,7 @@ MenuDialog::MenuDialog(QWidget* parent) : QWidget(parent) {
 
   status_ = new QLabel(this);
   status_->setObjectName(name(app::kCtlStatusLine));
-  status_->setMinimumWidth(200);
+  status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long path never widens the window
   controls_[app::kCtlStatusLine] = status_;
   layout->addWidget(status_);
 
@@ -168,10 +169,8 @@ QPushButton* MenuDialog::button(int id) const {
 QListWidget* MenuDialog::recentList(app::FileGroup group) const { return lists_[slotOf(group)]; }
 
 void MenuDialog::initialise() {
-  rules_ = app::MenuRules();
   fillRecentLists();
   device::FillPortListBox(device::MenuPortList());
-  applyRules();
   refresh();
   folderTimer_.start(app::kFolderWatchMs);
 }
@@ -181,6 +180,9 @@ void MenuDialog::applyRules() {
 }
 
 void MenuDialog::refresh() {
+  // The rules are read afresh: a DDE partner may have asked for the ORBELON button meanwhile.
+  rules_ = app::MenuRules();
+  applyRules();
   for (auto& [id, b] : buttons_) {
     const app::CommandEntry* entry = app::commands().find(id);
     b->setEnabled(rules_.control(id).enabled && entry && entry->available());

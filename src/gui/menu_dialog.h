@@ -25,7 +25,7 @@ class MenuDialog : public QWidget {
 
   // The initialisation: rules of this run, recent lists, port list, folder watch.
   void initialise();
-  // Shows the current data file, the enabled states and the port list again.
+  // Shows the current data file, the visibility and enabled states and the port list again.
   void refresh();
   // Fills the recent lists from the settings (the first row selected).
   void fillRecentLists();

@@ -118,6 +118,10 @@ class MainWindowTest : public QObject {
     QVERIFY(w.menuAction(1008)->isCheckable());
     QVERIFY(!w.menuAction(1008)->isChecked());  // the dump log is off
     screenshot(w, "menu_dialog");
+    // A DDE partner asks for the ORBELON button: it shows with the next refresh.
+    app::session().ddeShowsOrbelon = true;
+    menu->refresh();
+    QVERIFY(menu->button(1252)->isVisible());
   }
 
   void buttonsRunTheirCommandAndTheDisplayFollows() {

@@ -71,7 +71,8 @@ MenuDialog::MenuDialog(QWidget* parent) : QWidget(parent) {
   auto* testerLayout = new QVBoxLayout(testers);
   for (const app::CommandEntry* entry : app::commands().at(app::CommandPlace::TesterButton))
     testerLayout->addWidget(addButton(entry->id, testers));
-  auto* portLabel = new QLabel(QStringLiteral("Schnittstelle"), testers);
+  portLabel_ = new QLabel(QStringLiteral("Schnittstelle"), testers);
+  QLabel* portLabel = portLabel_;
   ports_ = new QComboBox(testers);
   ports_->setObjectName(name(app::kCtlPortList));
   portLabel->setBuddy(ports_);
@@ -177,6 +178,7 @@ void MenuDialog::initialise() {
 
 void MenuDialog::applyRules() {
   for (auto& [id, widget] : controls_) widget->setVisible(rules_.control(id).visible);
+  portLabel_->setVisible(rules_.control(app::kCtlPortList).visible);
 }
 
 void MenuDialog::refresh() {

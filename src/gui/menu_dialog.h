@@ -52,6 +52,7 @@ class MenuDialog : public QWidget {
   std::array<QListWidget*, 3> lists_{};
   std::array<std::vector<std::string>, 3> shown_;  // full paths behind the rows
   QComboBox* ports_ = nullptr;
+  QLabel* portLabel_ = nullptr;
   QLabel* fileName_ = nullptr;
   QLabel* fileKind_ = nullptr;
   QLabel* recordCount_ = nullptr;

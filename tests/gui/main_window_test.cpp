@@ -192,6 +192,7 @@ class MainWindowTest : public QObject {
       QVERIFY2(visible == shown.contains(id), qPrintable(QString::number(id)));
     }
     QVERIFY(!menu->portList()->isVisible());
+    for (QLabel* l : menu->findChildren<QLabel*>()) QVERIFY(!(l->isVisible() && l->text() == "Schnittstelle"));
     QVERIFY(!w.menuAction(1003)->isEnabled());  // "Einführung" greyed
     if (readJob == 5) screenshot(w, "menu_dialog_job_2r");
   }

@@ -26,6 +26,14 @@ bool copyBytes(std::FILE* in, std::FILE* out, std::int64_t count) {
   return true;
 }
 
+// Reads past count bytes: a short cut is read through the stream's buffer instead of seeking, which
+// would throw the buffer away once per condition block.
+bool skipBytes(std::FILE* in, std::int64_t count) {
+  char buffer[4096];
+  if (count > static_cast<std::int64_t>(sizeof buffer)) return std::fseek(in, static_cast<long>(count), SEEK_CUR) == 0;
+  return std::fread(buffer, 1, static_cast<size_t>(count), in) == static_cast<size_t>(count);
+}
+
 bool copyRest(std::FILE* in, std::FILE* out) {
   char buffer[65536];
   size_t got;
@@ -135,7 +143,7 @@ bool RemovalPass(const std::string& input, platform::ReplacementFile& output, co
     for (const auto& r : ranges) {
       if (r.start < cursor || r.end < r.start || r.end > size) return false;
       if (!copyBytes(in, out, r.start - cursor)) return false;
-      if (std::fseek(in, static_cast<long>(r.end), SEEK_SET) != 0) return false;
+      if (!skipBytes(in, r.end - r.start)) return false;
       cursor = r.end;
     }
     return copyRest(in, out);

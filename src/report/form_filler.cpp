@@ -314,12 +314,13 @@ void FormFiller::fieldCodeRun(const Token& t) {
   }
   if (valueTest_ && status() == 1) {
     int r = recordOfStatus1();
+    // A restored record is kept as it is already.
     if (!src_.restoreEditedRecord(r)) {
       src_.parseRecord(r);
       if (!req_.plainFill && req_.valueTest && !req_.valueTest->testRecord(src_, r))
         refuse(app::kMbExclamation, msg::kRtfStopped);
+      src_.keepEditedRecord(r);
     }
-    src_.keepEditedRecord(r);
     if (req_.progress && req_.progress->pump()) refuse(app::kMbExclamation, msg::kRtfStopped);
   }
   codeText_ = t.text.substr(static_cast<size_t>(t.codeAt[kFieldCode]), kMaxCodeText);

@@ -4,6 +4,8 @@
 
 #include "app/dumplog.h"
 #include "app/front_end.h"
+#include "app/messages.h"
+#include "app/msgbox.h"
 #include "app/session.h"
 #include "platform/clock.h"
 
@@ -25,7 +27,13 @@ void RunCommand(int id) {
   auto it = handlers().find(id);
   if (it == handlers().end()) {
     Log("Command %d not available in this build\r\n", id);
-    if (!session().options.batchDataFile.empty() && id != kCmdExit) RunCommand(kCmdExit);
+    // A job of the command line that needs it cannot be done: it says so and ends as failed.
+    Session& s = session();
+    if (s.options.job != Job::None && id != kCmdExit) {
+      MsgBox(kMbError, msg::kCommandNotAvailable, id);
+      s.batchResultFailed = true;
+      if (!s.options.batchDataFile.empty()) RunCommand(kCmdExit);
+    }
     return;
   }
   it->second();

@@ -32,8 +32,8 @@ using CommandHandler = std::function<void()>;
 // Registers (or replaces) what a command does.
 void RegisterCommand(int id, CommandHandler handler);
 bool HasCommand(int id);
-// Runs a command now. A command nobody registered is logged and, in a job on a batch data file,
-// ends the program (the job cannot go on).
+// Runs a command now. A command nobody registered is logged; in a job of the command line it shows
+// that the function is not available and fails the job (a job on a batch data file ends).
 void RunCommand(int id);
 // Runs it once the current command has finished, like a posted window message.
 void PostCommand(int id);

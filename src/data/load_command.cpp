@@ -40,7 +40,10 @@ void LoadDataFileCommand() {
   }
   model().currentPath.clear();
   if (!LoadDataFile(path)) {
-    if (batch) app::PostCommand(app::kCmdExit);
+    if (batch) {
+      app::session().batchResultFailed = true;  // refused or cancelled: the job did not run
+      app::PostCommand(app::kCmdExit);
+    }
     return;
   }
   model().currentPath = path;

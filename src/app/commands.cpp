@@ -27,12 +27,13 @@ void RunCommand(int id) {
   auto it = handlers().find(id);
   if (it == handlers().end()) {
     Log("Command %d not available in this build\r\n", id);
-    // A job of the command line that needs it cannot be done: it says so and ends as failed.
+    // A job of the command line that needs it cannot be done (nor retried): it says so and ends
+    // as failed.
     Session& s = session();
     if (s.options.job != Job::None && id != kCmdExit) {
       MsgBox(kMbError, msg::kCommandNotAvailable, id);
       s.batchResultFailed = true;
-      if (!s.options.batchDataFile.empty()) RunCommand(kCmdExit);
+      RunCommand(kCmdExit);
     }
     return;
   }

@@ -33,7 +33,7 @@ using CommandHandler = std::function<void()>;
 void RegisterCommand(int id, CommandHandler handler);
 bool HasCommand(int id);
 // Runs a command now. A command nobody registered is logged; in a job of the command line it shows
-// that the function is not available and fails the job (a job on a batch data file ends).
+// that the function is not available, fails the job and ends the program.
 void RunCommand(int id);
 // Runs it once the current command has finished, like a posted window message.
 void PostCommand(int id);

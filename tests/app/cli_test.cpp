@@ -156,20 +156,12 @@ TEST_F(BatchFillTest, AFailedJobAfterASuccessfulOneSaysErr) {
   }
 }
 
-// When the result file cannot be written, standard error says so; an old one is never left to
-// stand for the new job.
+// When the result file cannot be written (here a folder stands in its place), standard error says
+// so, and that the old one could not be removed either.
 TEST_F(BatchFillTest, AResultFileThatCannotBeWrittenIsReportedOnStandardError) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder; run as a user to test this";
-  std::string folder = root + "/readonly";
-  platform::makeDirs(folder);
-  std::string roData = folder + "/Luxator_Lager.pm";
-  ASSERT_TRUE(platform::copyFile(data, roData));
-  ASSERT_TRUE(platform::writeFileAtomic(folder + "/~auto.001", "OK\r\nan earlier job"));
-  ::chmod(folder.c_str(), 0555);
-  int code = run("-p " + roData + " " + form);
-  ::chmod(folder.c_str(), 0755);
-  EXPECT_EQ(code, 0);  // the job itself succeeded
-  EXPECT_NE(errText.find("Ergebnisdatei '" + folder + "/~auto.001' kann nicht geschrieben werden"), std::string::npos)
+  platform::makeDirs(root + "/~auto.001");
+  EXPECT_EQ(run("-p " + data + " " + form), 0);  // the job itself succeeded
+  EXPECT_NE(errText.find("Ergebnisdatei '" + root + "/~auto.001' kann nicht geschrieben werden"), std::string::npos)
       << errText;
   EXPECT_NE(errText.find("alte Ergebnisdatei kann nicht gelöscht werden"), std::string::npos) << errText;
 }

@@ -60,21 +60,10 @@ int openLogFile(const std::string& path, int flags) {
   return fd;
 }
 
-bool writeAllTo(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool appendToLog(const std::string& path, const std::string& bytes) {
   int fd = openLogFile(path, O_WRONLY | O_CREAT | O_APPEND);
   if (fd < 0) return false;
-  bool ok = writeAllTo(fd, bytes);
+  bool ok = platform::writeAll(fd, bytes);
   ::close(fd);
   return ok;
 }
@@ -233,7 +222,7 @@ void DumpLog::deviceReadLine(const std::string& text) {
   // that cannot be cut back keeps growing; nothing else to do about it.
   if (deviceReadMark_ > 0 && ::ftruncate(fd, static_cast<off_t>(deviceReadMark_)) != 0) {
   }
-  writeAllTo(fd, "==DEV-RD== " + line + "\r\n");
+  platform::writeAll(fd, "==DEV-RD== " + line + "\r\n");
   struct stat st;
   deviceReadMark_ = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   ::close(fd);

@@ -58,7 +58,7 @@ std::optional<std::string> readFile(const std::string& path) {
   return out;
 }
 
-static bool writeAll(int fd, const std::string& bytes) {
+bool writeAll(int fd, const std::string& bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {

@@ -19,6 +19,7 @@ std::optional<std::uint64_t> fileSize(const std::string& path);
 // leaves a half-written file. Returns false (errno set) on failure, leaving the old file intact.
 bool writeFileAtomic(const std::string& path, const std::string& bytes);
 bool appendFile(const std::string& path, const std::string& bytes);
+bool writeAll(int fd, const std::string& bytes);  // every byte, across short writes and EINTR
 bool copyFile(const std::string& from, const std::string& to);  // through a temporary name
 bool removeFile(const std::string& path);
 bool makeDirs(const std::string& dir);  // like mkdir -p; true when it exists afterwards

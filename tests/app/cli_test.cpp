@@ -133,10 +133,13 @@ TEST_F(BatchFillTest, AFailedJobAfterASuccessfulOneSaysErr) {
   std::string otherForm = root + "/blocked.frm";
   ASSERT_TRUE(platform::copyFile(form, otherForm));
   platform::makeDirs(root + "/blocked.RTF");  // the report cannot be written: a folder stands there
+  std::string twoKinds = root + "/Doranex_Werkstatt.ps";
+  ASSERT_TRUE(platform::copyFile(std::string(TNV_BIN_DIR) + "/Doranex_Werkstatt.ps", twoKinds));
   struct Case {
     const char* what;
     std::string args;
     std::string message;
+    std::string answers = "";
   } cases[] = {
       {"a data file that is not there", "-p " + root + "/missing.pm " + form, "kann nicht geöffnet werden"},
       {"a refused data file", "-p " + notData + " " + form, "Unzulässige Daten-Datei"},
@@ -144,12 +147,13 @@ TEST_F(BatchFillTest, AFailedJobAfterASuccessfulOneSaysErr) {
       {"a file that is no form", "-p " + data + " " + notForm, "Keine Formulardatei"},
       {"a report that cannot be written", "-p " + data + " " + otherForm, "kann nicht geschrieben werden"},
       {"a job this build cannot run", "-us" + data, "in dieser Programmversion nicht verfügbar"},
+      {"a kind choice cancelled", "-p " + twoKinds + " " + form, "Datentyp", "cancel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(run("-p " + data + " " + form), 0) << errText;
     ASSERT_EQ(resultFile().substr(0, 4), "OK\r\n");
-    EXPECT_EQ(run(c.args), 1) << errText;
+    EXPECT_EQ(run(c.args, "TARNOVW_UI=headless TARNOVW_ANSWERS=" + c.answers), 1) << errText;
     EXPECT_EQ(resultFile(), "ERR\r\n" + c.args);
     EXPECT_NE(errText.find("MsgBox: "), std::string::npos) << errText;
     EXPECT_NE(errText.find(c.message), std::string::npos) << errText;

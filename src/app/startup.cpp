@@ -121,7 +121,7 @@ void writeResultFile(const Session& session) {
   std::string path = ResultFilePath(o.batchDataFile);
   std::string text = std::string(session.batchResultFailed ? "ERR" : "OK") + "\r\n" + o.commandLine;
   if (platform::writeFileAtomic(path, text)) return;
-  std::string why = platform::systemErrorText(errno);
+  std::string why = platform::systemErrorText(errno ? errno : EIO);
   bool stale = platform::fileExists(path) && !platform::removeFile(path);
   Log("Result file <%s> not written: %s\r\n", path.c_str(), why.c_str());
   std::fprintf(stderr, "tarnovw: Die Ergebnisdatei '%s' kann nicht geschrieben werden (%s).%s\n", path.c_str(),

@@ -21,7 +21,8 @@ endfunction()
 
 # tnv_test(name SOURCES ... LIBS ... [LABELS ...]): a GoogleTest program registered with CTest.
 # Tests run with the program directory as working directory and a private HOME/XDG tree, so that
-# they never touch the settings of the person running them.
+# they never touch the settings of the person running them. A test that runs longer than 300 s has
+# hung: it fails instead of stalling the run.
 function(tnv_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -33,7 +34,8 @@ function(tnv_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "TARNOVW_UI=headless;TNV_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp/${name}"
-    LABELS "${A_LABELS}")
+    LABELS "${A_LABELS}"
+    TIMEOUT 300)
 endfunction()
 
 # tnv_fuzzer(name SOURCES ... LIBS ...): a libFuzzer harness in build/fuzz/ (only with

@@ -34,9 +34,14 @@ if [ -z "${XDG_CONFIG_HOME:-}" ]; then
 fi
 report="${form%.*}.RTF"
 echo "run-demo: filling $data into $form"
-TARNOVW_UI=headless "$bin/tarnovw" -a "$data" "$form"
+status=0
+TARNOVW_UI=headless "$bin/tarnovw" -a "$data" "$form" || status=$?
 if [ -f "$(dirname "$data")/~auto.001" ]; then
   echo "run-demo: result file says: $(head -n1 "$(dirname "$data")/~auto.001" | tr -d '\r')"
+fi
+if [ "$status" -ne 0 ]; then
+  echo "run-demo: the job failed (exit code $status)" >&2
+  exit "$status"
 fi
 if [ -f "$report" ]; then
   echo "run-demo: report written to $report"

@@ -2,6 +2,8 @@
 
 #include "app/dumplog.h"
 #include "app/front_end.h"
+#include "app/messages.h"
+#include "app/msgbox.h"
 #include "app/program.h"
 #include "app/session.h"
 #include "platform/clock.h"
@@ -100,7 +102,14 @@ void RunCommand(int id) {
   const CommandEntry* e = commands().find(id);
   if (!e || !e->action) {
     Log("Command %d not available in this build\r\n", id);
-    if (!session().options.batchDataFile.empty() && id != kCmdExit) RunCommand(kCmdExit);
+    // A job of the command line that needs it cannot be done (nor retried): it says so and ends
+    // as failed.
+    Session& s = session();
+    if (s.options.job != Job::None && id != kCmdExit) {
+      MsgBox(kMbError, msg::kCommandNotAvailable, id);
+      s.batchResultFailed = true;
+      RunCommand(kCmdExit);
+    }
     return;
   }
   CommandHandler action = e->action;  // the table may grow while the command runs

@@ -95,8 +95,8 @@ void RegisterCommand(int id, CommandHandler handler);
 // Sets the enabled rule of a command (it applies on top of having an action).
 void SetCommandEnabledRule(int id, std::function<bool()> rule);
 bool HasCommand(int id);
-// Runs a command now. A command without an action is logged and, in a job on a batch data file,
-// ends the program (the job cannot go on).
+// Runs a command now. A command without an action is logged; in a job of the command line it shows
+// that the function is not available, fails the job and ends the program.
 void RunCommand(int id);
 // Runs it once the current command has finished, like a posted window message.
 void PostCommand(int id);

@@ -1,10 +1,13 @@
 #include "app/dumplog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,7 @@
 #include "app/program.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 #include "platform/paths.h"
 
 namespace app {
@@ -45,6 +49,51 @@ void languageOf(int& id, const char*& name) {
   name = "ENG";
 }
 
+// The log lives in the shared temporary folder: it is opened only as a regular file of its own
+// name, never through a link someone planted there, and never a FIFO or device that would block.
+int openLogFile(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool appendToLog(const std::string& path, const std::string& bytes) {
+  int fd = openLogFile(path, O_WRONLY | O_CREAT | O_APPEND);
+  if (fd < 0) return false;
+  bool ok = platform::writeAllTo(fd, bytes);
+  ::close(fd);
+  return ok;
+}
+
+// The last `count` bytes of the file (fewer when it is shorter); nullopt when it cannot be read.
+std::optional<std::string> readTail(const std::string& path, std::uint64_t count) {
+  int fd = openLogFile(path, O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  std::optional<std::string> out;
+  if (::fstat(fd, &st) == 0) {
+    std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+    std::uint64_t n = size < count ? size : count;
+    std::string part(static_cast<size_t>(n), '\0');
+    off_t from = static_cast<off_t>(size - n);
+    size_t got = 0;
+    while (got < n) {
+      ssize_t r = ::pread(fd, part.data() + got, n - got, from + static_cast<off_t>(got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      got += static_cast<size_t>(r);
+    }
+    if (got == n) out = std::move(part);
+  }
+  ::close(fd);
+  return out;
+}
+
 }  // namespace
 
 DumpLog::DumpLog() : path_(platform::joinPath(platform::tempDir(), "tnvdump.txt")) {
@@ -56,7 +105,7 @@ bool DumpLog::start() {
   if (path_.empty()) return false;
   deviceReadMark_ = 0;
   platform::makeDirs(platform::dirPart(path_));
-  int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = openLogFile(path_, O_WRONLY | O_CREAT | O_APPEND);
   if (fd < 0) {
     path_.clear();
     enabled_ = false;
@@ -69,24 +118,23 @@ bool DumpLog::start() {
   return true;
 }
 
+// Only the tail that can be kept is read, never the whole file, however long it has grown.
 void DumpLog::trimEarlierRuns() {
   auto size = platform::fileSize(path_);
   if (!size || *size <= kKeepAtLeast) return;
   std::uint64_t toRead = *size > kReadAtMost ? kReadAtMost : *size;
-  std::string tmp = path_ + "~~~.tmp";
   bool ok = false;
-  if (auto whole = platform::readFile(path_); whole && whole->size() >= toRead) {
-    std::string part = whole->substr(whole->size() - toRead);
+  if (auto part = readTail(path_, toRead); part && part->size() == toRead) {
     size_t keepFrom = 0;
-    size_t marker = part.rfind(kStartMarker);
+    size_t marker = part->rfind(kStartMarker);
     if (marker != std::string::npos) {
       keepFrom = marker;
-      if (part.size() - keepFrom < kKeepAtLeast) keepFrom = part.size() - kKeepAtLeast;
+      if (part->size() - keepFrom < kKeepAtLeast) keepFrom = part->size() - kKeepAtLeast;
     }
-    ok = platform::writeFileAtomic(tmp, "(...)\r\n" + part.substr(keepFrom)) && ::rename(tmp.c_str(), path_.c_str()) == 0;
+    // Written under a fresh temporary name and renamed over the log (a link is replaced, not followed).
+    ok = platform::writeFileAtomic(path_, "(...)\r\n" + part->substr(keepFrom));
   }
   if (!ok) {
-    platform::removeFile(tmp);
     char line[200];
     std::snprintf(line, sizeof line, "%s\r\n!!! skipped %d of previous file !!!\r\n", kStartMarker,
                   static_cast<int>(toRead));
@@ -168,15 +216,18 @@ void DumpLog::addToBuffer(const std::string& line) {
 
 void DumpLog::deviceReadLine(const std::string& text) {
   flushLocked();
-  if (deviceReadMark_ > 0) {
-    if (::truncate(path_.c_str(), static_cast<off_t>(deviceReadMark_)) != 0) {
-      // A log that cannot be cut back keeps growing; nothing else to do about it.
-    }
-  }
   std::string line = text;
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  platform::appendFile(path_, "==DEV-RD== " + line + "\r\n");
-  deviceReadMark_ = platform::fileSize(path_).value_or(0);
+  int fd = openLogFile(path_, O_WRONLY | O_CREAT | O_APPEND);
+  if (fd < 0) return;
+  // Cut back to the mark: everything logged since the previous device-read line is dropped. A log
+  // that cannot be cut back keeps growing; nothing else to do about it.
+  if (deviceReadMark_ > 0 && ::ftruncate(fd, static_cast<off_t>(deviceReadMark_)) != 0) {
+  }
+  platform::writeAllTo(fd, "==DEV-RD== " + line + "\r\n");
+  struct stat st;
+  deviceReadMark_ = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  ::close(fd);
 }
 
 void DumpLog::flush() {
@@ -186,7 +237,7 @@ void DumpLog::flush() {
 
 void DumpLog::flushLocked() {
   if (fill_ == 0 || path_.empty()) return;
-  platform::appendFile(path_, std::string(buffer_.data(), fill_));
+  appendToLog(path_, std::string(buffer_.data(), fill_));
   fill_ = 0;
 }
 

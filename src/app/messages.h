@@ -35,6 +35,10 @@ inline constexpr const char* kValuesIncomplete = "Werte wurden nicht vollständi
 inline constexpr const char* kValuesIncorrectContinue =
     "Werte werden zum Teil als inkorrekt gekennzeichnet.\nWeiter?";
 inline constexpr const char* kValuesIncorrect = "Werte werden zum Teil als inkorrekt gekennzeichnet.";
+inline constexpr const char* kFunctionMissing = "Die Funktion '%s' fehlt in der Datei '%s'.";
+inline constexpr const char* kCommandNotAvailable = "Die Funktion %d ist in dieser Programmversion nicht verfügbar.";
+inline constexpr const char* kBatchJobStillRunning =
+    "Ein anderer Stapelauftrag läuft nach %ld Sekunden Wartezeit noch. Dieser Auftrag wird nicht ausgeführt.";
 inline constexpr const char* kNoRadioData = "Keine Funkdaten gelesen.  'LUXATOR 5 FUNK' anklicken.";
 
 // Column titles of the record list.

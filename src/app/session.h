@@ -37,7 +37,9 @@ struct Session {
   bool ddeShowsOrbelon = false; // a DDE partner asked for the ORBELON button
   int inputDataTest = 0;
   char decimalSeparator = '.';
-  // Set by the Word print or the copy to TARGET when they fail: the result file says "ERR".
+  // Set by every step of a command-line job that fails (a refused data file or form, a failed fill,
+  // read, Word print or copy to TARGET, a command this build lacks): the result file says "ERR"
+  // and the exit code is not 0.
   bool batchResultFailed = false;
   int exitCode = 0;
   StartUpHooks hooks;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/commands.h"
@@ -56,6 +58,20 @@ char systemDecimalSeparator() {
   return sep;
 }
 
+// A form named without a folder is taken from the current directory when it is there, else from
+// the program directory, which holds the shipped forms.
+std::string locateForm(const std::string& form, const std::string& programDir) {
+  if (form.find('/') != std::string::npos) return form;
+  if (platform::isRegularFile(form)) return platform::currentDir() + form;
+  return programDir + form;
+}
+
+// A file the job writes must not be one it reads: the report or the copy of "/c" written over the
+// data file or the form would destroy the job's own input (data "kunde.RTF", form "kunde.frm").
+bool overwritesInput(const std::string& output, const StartOptions& o) {
+  return platform::sameFile(output, o.batchDataFile) || platform::sameFile(output, o.formPath);
+}
+
 // Steps 9 and 10: the files the job names must be there. False ends the program.
 bool checkJobFiles(StartOptions& o, const std::string& programDir) {
   if (o.job == Job::Read) {
@@ -77,14 +93,18 @@ bool checkJobFiles(StartOptions& o, const std::string& programDir) {
   if (o.job != Job::FormFill) return true;
 
   Log("XLS-RTF start /a%s %s\r\n", o.batchDataFile.c_str(), o.formPath.c_str());
-  if (o.formPath.find('/') == std::string::npos) o.formPath = programDir + o.formPath;
+  o.formPath = locateForm(o.formPath, programDir);
   if (!opensForReading(o.formPath) || !platform::endsWithNoCase(o.formPath, ".FRM")) {
     MsgBox(kMbError, msg::kCannotOpen, o.formPath.c_str());
     return false;
   }
   o.reportPath = o.formPath.substr(0, o.formPath.size() - 4) + ".RTF";
-  if (!provesWritable(o.reportPath)) {
+  if (overwritesInput(o.reportPath, o) || !provesWritable(o.reportPath)) {
     MsgBox(kMbError, msg::kCannotWrite, o.reportPath.c_str());
+    return false;
+  }
+  if (!o.target.empty() && overwritesInput(o.target, o)) {
+    MsgBox(kMbError, msg::kCannotWrite, o.target.c_str());
     return false;
   }
   Settings& s = settings();
@@ -93,11 +113,37 @@ bool checkJobFiles(StartOptions& o, const std::string& programDir) {
   return true;
 }
 
+// The result file of a job on a data file. When it cannot be written, an older one must not stand
+// for this job: it is removed, and standard error says so (there may be no window to say it in).
 void writeResultFile(const Session& session) {
   const StartOptions& o = session.options;
   if (o.batchDataFile.empty()) return;
+  std::string path = ResultFilePath(o.batchDataFile);
   std::string text = std::string(session.batchResultFailed ? "ERR" : "OK") + "\r\n" + o.commandLine;
-  platform::writeFileAtomic(ResultFilePath(o.batchDataFile), text);
+  if (platform::writeFileAtomic(path, text)) return;
+  std::string why = platform::systemErrorText(errno ? errno : EIO);
+  bool stale = platform::fileExists(path) && !platform::removeFile(path);
+  Log("Result file <%s> not written: %s\r\n", path.c_str(), why.c_str());
+  std::fprintf(stderr, "tarnovw: Die Ergebnisdatei '%s' kann nicht geschrieben werden (%s).%s\n", path.c_str(),
+               why.c_str(), stale ? " Die alte Ergebnisdatei kann nicht gelöscht werden." : "");
+}
+
+// A batch job that cannot run never leaves an earlier run's result standing.
+void removeOldResultFile(const StartOptions& o) {
+  if (!o.batchDataFile.empty()) platform::removeFile(ResultFilePath(o.batchDataFile));
+}
+
+long batchWaitSeconds() {
+  const char* v = std::getenv("TARNOVW_BATCH_WAIT");
+  if (!v || !*v) return kBatchWaitSeconds;
+  long n = std::strtol(v, nullptr, 10);
+  return n < 0 ? 0 : n;
+}
+
+// The exit code of a run: a failed job is not a success, whatever ended the message loop.
+int exitCodeOf(const Session& session, int loopCode) {
+  if (session.options.job != Job::None && session.batchResultFailed) return kExitJobFailed;
+  return loopCode;
 }
 
 void registerFrameCommands() {
@@ -122,7 +168,7 @@ void postStartCommand(const Settings& settings, const StartOptions& o) {
 
 std::string ResultFilePath(const std::string& batchDataFile) {
   std::string dir = platform::dirPart(batchDataFile);
-  if (dir.empty()) dir = platform::programDir();
+  if (dir.empty()) dir = platform::currentDir();
   return dir + kResultFileName;
 }
 
@@ -143,12 +189,20 @@ int RunProgram(const std::vector<std::string>& args) {
   }
   settings.hiddenRun = o.hidden;
 
-  // 4: one interactive and one batch instance at a time.
+  // 4: one interactive and one batch instance at a time. A second interactive start brings the
+  // first to the front; a second batch job waits for the running one to end, then runs.
   platform::SingleInstance instance(o.batch ? kBatchMutex : kInteractiveMutex);
-  if (!instance.acquire()) {
+  if (!o.batch && !instance.acquire()) {
     instance.notifyRunningInstance();
-    return 0;
+    return kExitOk;
   }
+  if (o.batch && !instance.acquireWaiting(batchWaitSeconds() * 1000)) {
+    MsgBox(kMbError, msg::kBatchJobStillRunning, batchWaitSeconds());
+    session.batchResultFailed = true;
+    writeResultFile(session);
+    return kExitJobFailed;
+  }
+  removeOldResultFile(o);
 
   // 5: program directory and settings location.
   settings.programDir = platform::programDir();
@@ -172,15 +226,19 @@ int RunProgram(const std::vector<std::string>& args) {
 
   // 9, 10: the files the job names.
   if (!checkJobFiles(o, settings.programDir)) {
+    session.batchResultFailed = true;
+    writeResultFile(session);
     dumpLog().flush();
-    return 0;
+    return exitCodeOf(session, kExitOk);
   }
 
   // 13, 14: variant and main window.
   session.remoteVariant = platform::fileExists(settings.programDir + "tnvrem.exe");
   if (!haveIni) {
     MsgBox(kMbError, msg::kOutOfMemory, 0L);
-    return 0;
+    session.batchResultFailed = true;
+    writeResultFile(session);
+    return exitCodeOf(session, kExitOk);
   }
   registerFrameCommands();
 
@@ -189,9 +247,11 @@ int RunProgram(const std::vector<std::string>& args) {
   LoadSettingsAtStart(settings);
   if (settings.pmode == 1) {
     if (!session.hooks.loadOnlineLimits || !session.hooks.loadOnlineLimits()) {
+      session.batchResultFailed = true;
+      writeResultFile(session);
       Log("======== END TARNOVW ==========\r\n");
       dumpLog().flush();
-      return 0;
+      return exitCodeOf(session, kExitOk);
     }
     if (o.setLimit) {
       if (session.hooks.runLimitsEditor) session.hooks.runLimitsEditor();
@@ -225,7 +285,7 @@ int RunProgram(const std::vector<std::string>& args) {
   writeResultFile(session);
   Log("======== END TARNOVW ==========\r\n");
   dumpLog().flush();
-  return session.exitCode;
+  return exitCodeOf(session, session.exitCode);
 }
 
 }  // namespace app

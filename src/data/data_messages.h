@@ -5,6 +5,8 @@ namespace msg {
 
 inline constexpr const char* kSaveChangedData = "Möchten Sie die geänderten Daten in eine Datei speichern?";
 inline constexpr const char* kDataKeptIn = "Daten werden in der Datei %s gespeichert.";
+inline constexpr const char* kRecordsDropped =
+    "Die Datei '%s' enthält mehr als %ld Datensätze: %ld Datensätze wurden nicht geladen.";
 inline constexpr const char* kNoMachineText = "Selektierung nicht möglich, keine Maschinenbeschreibung";
 inline constexpr const char* kNoCustomerText = "Selektierung nicht möglich, keine Kundebeschreibung";
 inline constexpr const char* kNoBuildingText = "Selektierung nicht möglich, keine Gebädebeschreibung";

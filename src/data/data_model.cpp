@@ -118,6 +118,7 @@ DataModel::ImageResult DataModel::setImage(std::string image, int filterIndex) {
   if (fileKind_ == kKalo0100S && filterIndex == 2) fileKind_ = kKaloC;
   records_.reserve(split.records.size());
   for (const auto& r : split.records) records_.push_back({r.offset, r.length, 0});
+  droppedRecords_ = split.droppedRecords;
   long copies = templateTestCount();
   if (copies > 0 && !records_.empty()) {
     RecordEntry first = records_.front();
@@ -131,6 +132,7 @@ void DataModel::clear() {
   image_.clear();
   image_.shrink_to_fit();
   records_.clear();
+  droppedRecords_ = 0;
   selection_.clear();
   fileKind_ = -1;
   version_.clear();

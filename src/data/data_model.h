@@ -75,6 +75,8 @@ class DataModel {
   // it was opened through filter 2. Clears automatic numbers, selection and the field table. On
   // InvalidHeader nothing is loaded.
   ImageResult setImage(std::string image, int filterIndex);
+  // Record lines of the last image beyond the record limit, which were not taken.
+  size_t droppedRecords() const { return droppedRecords_; }
   // No file loaded any more.
   void clear();
 
@@ -136,6 +138,7 @@ class DataModel {
 
   std::string image_;
   std::vector<RecordEntry> records_;
+  size_t droppedRecords_ = 0;
   std::vector<bool> selection_;
   int fileKind_ = -1;
   std::string version_;

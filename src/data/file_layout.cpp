@@ -52,7 +52,10 @@ SplitImage splitImage(std::string_view image, size_t maxRecords) {
       first = false;
       continue;
     }
-    if (out.records.size() >= maxRecords) break;
+    if (out.records.size() >= maxRecords) {
+      ++out.droppedRecords;
+      continue;
+    }
     out.records.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(line.size())});
   }
   return out;

@@ -38,10 +38,11 @@ struct LineSpan {
 struct SplitImage {
   std::optional<Header> header;  // nullopt: the file is invalid, no records were taken
   std::vector<LineSpan> records;
+  size_t droppedRecords = 0;  // record lines beyond maxRecords, not taken
 };
 
 // Splits a file image into the header and up to maxRecords record lines (further lines are
-// ignored). Blank lines do not count.
+// counted as dropped, not taken). Blank lines do not count.
 SplitImage splitImage(std::string_view image, size_t maxRecords = kMaxRecords);
 
 // One token as written: its field number and its value (OEM bytes, not converted).

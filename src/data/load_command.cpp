@@ -42,6 +42,7 @@ void LoadDataFileCommand() {
   }
   model().currentPath.clear();
   if (!LoadDataFile(path)) {
+    app::session().batchResultFailed = true;  // refused or cancelled: the job did not run
     app::PostCommand(app::kCmdExit);
     return;
   }

@@ -13,6 +13,7 @@
 #include "app/msgbox.h"
 #include "app/settings.h"
 #include "data/data_kind.h"
+#include "data/data_messages.h"
 #include "data/data_model.h"
 #include "data/dialogs.h"
 #include "data/kind_choice.h"
@@ -120,6 +121,9 @@ int LoadDataFile(const std::string& path) {
     case DataModel::ImageResult::Ok:
       break;
   }
+  if (m.droppedRecords() > 0)
+    app::MsgBox(app::kMbExclamation, msg::kRecordsDropped, path.c_str(), static_cast<long>(kMaxRecords),
+                static_cast<long>(m.droppedRecords()));
 
   m.loadingPath = path;
   if (!ChooseDataKind()) {

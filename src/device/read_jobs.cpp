@@ -32,7 +32,11 @@ void runMenuCommand(int command) {
   PortListBox& ports = MenuPortList();
   if (ports.entries.empty()) FillPortListBox(ports);
   std::string target = readTargetFor(command);
-  if (RunReadCommand(command, ports, target) && !target.empty()) app::PostCommand(app::kCmdExit);
+  bool read = RunReadCommand(command, ports, target);
+  if (target.empty()) return;
+  // The job of the command line: a failed read fails it until a retry from the menu succeeds.
+  app::session().batchResultFailed = !read;
+  if (read) app::PostCommand(app::kCmdExit);
 }
 
 }  // namespace

@@ -17,20 +17,20 @@ void QtFrontEnd::post(std::function<void()> work) {
 }
 
 void QtFrontEnd::startTimer(int id, int ms, std::function<void()> fire) {
-  auto timer = std::make_unique<QTimer>();
+  // A timer may start its own id again from inside its timeout: the old QTimer is then still
+  // delivering that signal, so it is only stopped here and deleted once the event loop is back.
+  killTimer(id);
+  auto* timer = new QTimer(this);
   timer->setSingleShot(true);
-  connect(timer.get(), &QTimer::timeout, this, [this, id, fire = std::move(fire)] {
-    fire();
-    (void)id;
-  });
+  connect(timer, &QTimer::timeout, this, [fire = std::move(fire)] { fire(); });
   timer->start(ms);
-  timers_[id] = std::move(timer);
+  timers_[id] = timer;
 }
 
 void QtFrontEnd::killTimer(int id) {
   if (auto it = timers_.find(id); it != timers_.end()) {
     it->second->stop();
-    it->second.release()->deleteLater();
+    it->second->deleteLater();
     timers_.erase(it);
   }
 }

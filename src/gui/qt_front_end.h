@@ -32,7 +32,7 @@ class QtFrontEnd : public QObject, public app::FrontEnd {
  private:
   QtHost& host_;
   std::unique_ptr<MainWindow> window_;
-  std::map<int, std::unique_ptr<QTimer>> timers_;
+  std::map<int, QTimer*> timers_;  // children of this object; deleted through deleteLater
   std::unique_ptr<QSocketNotifier> instanceNotifier_;
 };
 

@@ -8,6 +8,10 @@ namespace platform {
 
 bool fileExists(const std::string& path);       // a regular file or anything else that exists
 bool isDirectory(const std::string& path);
+bool isRegularFile(const std::string& path);
+// True when both paths name the same existing file (device and inode), however they are spelt:
+// a link, "./", another case on a case-folding file system.
+bool sameFile(const std::string& a, const std::string& b);
 std::optional<std::string> readFile(const std::string& path);  // whole file as bytes
 std::optional<std::uint64_t> fileSize(const std::string& path);
 

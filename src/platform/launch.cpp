@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <thread>
 
 extern char** environ;
 
@@ -47,33 +48,17 @@ std::string openerCommand() {
 }
 
 int startDetached(const std::vector<std::string>& argv) {
-  // A short-lived middle process starts the program and ends at once, so the program is adopted
-  // by init and never becomes a zombie of ours.
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return errno;
-  pid_t middle = ::fork();
-  if (middle < 0) {
-    int e = errno;
-    ::close(report[0]);
-    ::close(report[1]);
-    return e;
-  }
-  if (middle == 0) {
-    ::close(report[0]);
-    pid_t pid;
-    int rc = spawn(argv, pid, true);
-    (void)!::write(report[1], &rc, sizeof rc);
-    ::_exit(0);
-  }
-  ::close(report[1]);
-  int rc = EIO;
-  ssize_t n;
-  while ((n = ::read(report[0], &rc, sizeof rc)) < 0 && errno == EINTR) {
-  }
-  ::close(report[0]);
-  int ignored;
-  waitFor(middle, ignored);
-  return n == sizeof rc ? rc : EIO;
+  // posix_spawn starts the program without a fork of this process, so nothing of ours (locks held
+  // by other threads, atfork handlers, allocation) runs between the split and the exec. A thread
+  // of its own reaps the program when it ends, so it never lingers as a zombie; should we end
+  // first, init adopts it.
+  pid_t pid;
+  if (int rc = spawn(argv, pid, true); rc != 0) return rc;
+  std::thread([pid] {
+    int ignored;
+    waitFor(pid, ignored);
+  }).detach();
+  return 0;
 }
 
 int runAndWait(const std::vector<std::string>& argv, int& exitCode) {

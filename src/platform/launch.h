@@ -11,9 +11,9 @@ namespace platform {
 // TARNOVW_OPEN_COMMAND (tests put a recorder there).
 std::string openerCommand();
 
-// Starts argv[0] (a path, or a name looked up in PATH) with the arguments, detached: it is not a
-// child that this process must wait for and keeps running after it ends. 0, or the errno of a
-// failed start.
+// Starts argv[0] (a path, or a name looked up in PATH) with the arguments, detached: in a session of
+// its own, reaped by a thread of ours when it ends, and running on after this process ends.
+// Uses posix_spawn, never fork. 0, or the errno of a failed start.
 int startDetached(const std::vector<std::string>& argv);
 
 // Starts argv and waits for it to end. 0 with the exit code (128 + signal for a killed program),

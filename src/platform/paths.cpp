@@ -37,6 +37,11 @@ void setProgramDirForTesting(const std::string& dir) {
   g_programDirOverride = dir.empty() ? std::string() : withTrailingSlash(dir);
 }
 
+std::string currentDir() {
+  char buf[PATH_MAX];
+  return ::getcwd(buf, sizeof buf) ? withTrailingSlash(buf) : std::string();
+}
+
 std::string homeDir() {
   if (const char* h = std::getenv("HOME"); h && *h) return h;
   if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;

@@ -25,6 +25,9 @@ std::string runtimeDir();
 // $HOME (or the password database); empty when unknown.
 std::string homeDir();
 
+// The working directory, ending in '/'; "" when it cannot be told.
+std::string currentDir();
+
 // Path helpers on '/' separated paths.
 std::string joinPath(const std::string& dir, const std::string& name);
 std::string withTrailingSlash(std::string dir);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -42,14 +43,38 @@ std::string SingleInstance::lockPath() const { return joinPath(runtimeDir(), nam
 std::string SingleInstance::socketPath() const { return joinPath(runtimeDir(), name_ + ".sock"); }
 
 bool SingleInstance::acquire() {
+  if (!takeLock()) return false;
+  listen();
+  return true;
+}
+
+bool SingleInstance::acquireWaiting(std::int64_t waitMs) {
+  constexpr std::int64_t kRetryMs = 100;
+  const std::int64_t until = clock().tickMs() + waitMs;
+  while (!takeLock()) {
+    std::int64_t left = until - clock().tickMs();
+    if (left <= 0) return false;
+    clock().sleepMs(left < kRetryMs ? left : kRetryMs);
+  }
+  listen();
+  return true;
+}
+
+// True when this process holds the lock now (or no lock file can be made at all: then the program
+// runs without the guard rather than not at all).
+bool SingleInstance::takeLock() {
   makeDirs(runtimeDir());
-  lockFd_ = ::open(lockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lockFd_ < 0) return true;  // no place for a lock: run without the guard rather than not at all
+  lockFd_ = ::open(lockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lockFd_ < 0) return true;
   if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
     ::close(lockFd_);
     lockFd_ = -1;
     return false;
   }
+  return true;
+}
+
+void SingleInstance::listen() {
   // We hold the lock, so a socket file left by a crashed run is stale.
   std::string sock = socketPath();
   ::unlink(sock.c_str());
@@ -61,7 +86,6 @@ bool SingleInstance::acquire() {
     ::close(listenFd_);
     listenFd_ = -1;
   }
-  return true;
 }
 
 bool SingleInstance::notifyRunningInstance() const {

@@ -1,7 +1,9 @@
 // One running instance per mutex name. The first start holds an flock on
 // "$XDG_RUNTIME_DIR/<name>.lock" and listens on the local socket "<name>.sock"; a second start
 // finds the lock taken, sends "show" over the socket (the first window then shows itself) and ends.
+// A batch job instead waits for the running batch job to end (acquireWaiting).
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -15,6 +17,9 @@ class SingleInstance {
 
   // True when this process is now the one instance (lock taken, socket listening).
   bool acquire();
+  // The same, waiting at most waitMs for the running instance to let go of the lock; sleeps on the
+  // program's clock between tries. False when the lock is still taken after the wait.
+  bool acquireWaiting(std::int64_t waitMs);
   // For a second start: asks the running instance to show itself. False when nobody answers.
   bool notifyRunningInstance() const;
   // The listening socket of the first instance (-1 when none); readable when a request came.
@@ -27,6 +32,9 @@ class SingleInstance {
   std::string socketPath() const;
 
  private:
+  bool takeLock();
+  void listen();
+
   std::string name_;
   int lockFd_ = -1;
   int listenFd_ = -1;

@@ -24,6 +24,7 @@ extern "C" {
 typedef int (*StartTescikFn)(app::LogFunction);
 typedef int (*WordPrintFn)(const char* report, int mode, const char* target);
 }
+constexpr const char* kWordPrintFunction = "MSWordDialogPrint";
 
 }  // namespace
 
@@ -74,14 +75,17 @@ bool HandOnBatchReport(const std::string& reportPath, int printMode, const std::
   if (printMode == kNoPrint) return true;
   app::session().batchResultFailed = true;  // until Word says it printed
   platform::DynamicLibrary office;
-  WordPrintFn print = nullptr;
-  if (office.load(app::kOfficeLibrary)) {
-    if (auto start = office.function<StartTescikFn>("START_TESCIK")) start(app::logFunctionForLibraries());
-    print = office.function<WordPrintFn>("MSWordDialogPrint");
-  }
-  if (!print) {
+  if (!office.load(app::kOfficeLibrary)) {
     app::MsgBox(app::kMbExclamation, msg::kCannotOpen, app::kOfficeLibrary);
     app::Log("-------- EditFile lib_err\r\n");
+    return false;
+  }
+  if (auto start = office.function<StartTescikFn>("START_TESCIK")) start(app::logFunctionForLibraries());
+  WordPrintFn print = office.function<WordPrintFn>(kWordPrintFunction);
+  if (!print) {
+    // The library is there but lacks the function: name what is missing, not the library.
+    app::MsgBox(app::kMbExclamation, msg::kFunctionMissing, kWordPrintFunction, app::kOfficeLibrary);
+    app::Log("-------- EditFile lib_err %s\r\n", kWordPrintFunction);
     return false;
   }
   bool printed = print(reportPath.c_str(), printMode == kPrintMode2 ? 2 : 0, target.c_str()) != 0;

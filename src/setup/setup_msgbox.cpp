@@ -1,5 +1,6 @@
 #include "setup/setup_msgbox.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,9 @@ int SetupMsgBox(unsigned style, const char* format, ...) {
 }
 
 void ShowFileError(int error, const std::string& file) {
+  // A step that failed without an error number (a short read or write) must not read as
+  // "ERR #0 Success": it is an input/output error.
+  if (error == 0) error = EIO;
   std::string systemText = std::strerror(error);
   if (systemText.size() > 199) systemText.resize(199);
   SetupMsgBox(app::kMbExclamation, text::kFileError, static_cast<unsigned>(error), systemText.c_str(), file.c_str());

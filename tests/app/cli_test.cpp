@@ -3,9 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <memory>
 #include <thread>
 
+#include "platform/single_instance.h"
 #include "support/test_env.h"
 
 namespace {
@@ -19,10 +23,12 @@ class CliTest : public testenv::PrivateWorld {
     platform::makeDirs(home + "/.config/tarnovw");
     iniPath = home + "/.config/tarnovw/TARNOVW.INI";
   }
-  // Runs the program headless and returns its exit code; standard error goes to errText.
-  int run(const std::string& args, const std::string& env = "TARNOVW_UI=headless") {
+  // Runs the program headless (in folder `cwd` when given) and returns its exit code; standard
+  // error goes to errText.
+  int run(const std::string& args, const std::string& env = "TARNOVW_UI=headless", const std::string& cwd = "") {
     std::string errFile = root + "/stderr.txt";
-    std::string cmd = "env " + env + " timeout 60 " + kProgram + " " + args + " 2>" + errFile + " </dev/null";
+    std::string cmd = (cwd.empty() ? "" : "cd '" + cwd + "' && ") + "env " + env + " timeout 60 " + kProgram + " " +
+                      args + " 2>" + errFile + " </dev/null";
     int status = std::system(cmd.c_str());
     errText = platform::readFile(errFile).value_or("");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -47,7 +53,7 @@ class CliTest : public testenv::PrivateWorld {
 };
 
 TEST_F(CliTest, AFormFillWithAMissingDataFileSaysSoAndEnds) {
-  EXPECT_EQ(run("-a/nonexistent/x.ps form.frm"), 0);
+  EXPECT_EQ(run("-a/nonexistent/x.ps form.frm"), 1);
   EXPECT_NE(errText.find("MsgBox: Die Datei '/nonexistent/x.ps' kann nicht geöffnet werden.\n"), std::string::npos)
       << errText;
 }
@@ -57,14 +63,14 @@ TEST_F(CliTest, AFormTemplateMustBeAnFrmFile) {
   platform::writeFileAtomic(data, "VDE0100\r\n");
   std::string form = root + "/form.txt";
   platform::writeFileAtomic(form, "{\\rtf1}");
-  EXPECT_EQ(run("-a " + data + " " + form), 0);
+  EXPECT_EQ(run("-a " + data + " " + form), 1);
   EXPECT_NE(errText.find("MsgBox: Die Datei '" + form + "' kann nicht geöffnet werden."), std::string::npos) << errText;
-  EXPECT_FALSE(platform::fileExists(root + "/~auto.001"));
+  EXPECT_EQ(platform::readFile(root + "/~auto.001").value_or(""), "ERR\r\n-a " + data + " " + form);
 }
 
 TEST_F(CliTest, TheDumpLogHoldsTheBannerAndTheCommandLine) {
   enableDump(1);
-  EXPECT_EQ(run("-a/nonexistent/x.ps form.frm"), 0);
+  EXPECT_EQ(run("-a/nonexistent/x.ps form.frm"), 1);
   std::string log = dumpText();
   EXPECT_NE(log.find("<.!START!.>\r\n"), std::string::npos);
   EXPECT_NE(log.find("lpCmdLine = <-a/nonexistent/x.ps form.frm>\r\n"), std::string::npos) << log;
@@ -104,14 +110,135 @@ TEST_F(BatchFillTest, CopyToAnRtfTargetAndErrWhenTheCopyFails) {
   EXPECT_EQ(platform::readFile(target).value_or("x"), platform::readFile(root + "/LX5_Geraeteliste.RTF").value_or("y"));
   EXPECT_EQ(resultFile().substr(0, 4), "OK\r\n");
 
-  EXPECT_EQ(run("-c " + data + " " + form + " " + root + "/no/such/folder/copy.rtf"), 0);
+  EXPECT_EQ(run("-c " + data + " " + form + " " + root + "/no/such/folder/copy.rtf"), 1);
   EXPECT_EQ(resultFile().substr(0, 5), "ERR\r\n") << errText;
 }
 
 TEST_F(BatchFillTest, WordPrintWithoutTheOfficeLibrarysPrintSaysSoAndErr) {
-  EXPECT_EQ(run("-w " + data + " " + form), 0);
+  EXPECT_EQ(run("-w " + data + " " + form), 1);
   EXPECT_EQ(resultFile().substr(0, 5), "ERR\r\n");
-  EXPECT_NE(errText.find("MsgBox: "), std::string::npos) << errText;
+  // The library is there; the message names the function it lacks.
+  EXPECT_NE(errText.find("MsgBox: Die Funktion 'MSWordDialogPrint' fehlt in der Datei 'tarnovxls.dll'."),
+            std::string::npos)
+      << errText;
+}
+
+// After a job that succeeded, every kind of failed job in the same folder leaves "ERR" and exit
+// code 1, never the "OK" of the run before.
+TEST_F(BatchFillTest, AFailedJobAfterASuccessfulOneSaysErr) {
+  std::string notData = root + "/notes.ps";
+  platform::writeFileAtomic(notData, "no measurements in here\r\n");
+  std::string notForm = root + "/letter.frm";
+  platform::writeFileAtomic(notForm, "Dear customer,\r\n");
+  std::string otherForm = root + "/blocked.frm";
+  ASSERT_TRUE(platform::copyFile(form, otherForm));
+  platform::makeDirs(root + "/blocked.RTF");  // the report cannot be written: a folder stands there
+  std::string twoKinds = root + "/Doranex_Werkstatt.ps";
+  ASSERT_TRUE(platform::copyFile(std::string(TNV_BIN_DIR) + "/Doranex_Werkstatt.ps", twoKinds));
+  struct Case {
+    const char* what;
+    std::string args;
+    std::string message;
+    std::string answers = "";
+  } cases[] = {
+      {"a data file that is not there", "-p " + root + "/missing.pm " + form, "kann nicht geöffnet werden"},
+      {"a refused data file", "-p " + notData + " " + form, "Unzulässige Daten-Datei"},
+      {"a form that is not there", "-p " + data + " " + root + "/missing.frm", "kann nicht geöffnet werden"},
+      {"a file that is no form", "-p " + data + " " + notForm, "Keine Formulardatei"},
+      {"a report that cannot be written", "-p " + data + " " + otherForm, "kann nicht geschrieben werden"},
+      {"a job this build cannot run", "-us" + data, "in dieser Programmversion nicht verfügbar"},
+      {"a kind choice cancelled", "-p " + twoKinds + " " + form, "Datentyp", "cancel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(run("-p " + data + " " + form), 0) << errText;
+    ASSERT_EQ(resultFile().substr(0, 4), "OK\r\n");
+    EXPECT_EQ(run(c.args, "TARNOVW_UI=headless TARNOVW_ANSWERS=" + c.answers), 1) << errText;
+    EXPECT_EQ(resultFile(), "ERR\r\n" + c.args);
+    EXPECT_NE(errText.find("MsgBox: "), std::string::npos) << errText;
+    EXPECT_NE(errText.find(c.message), std::string::npos) << errText;
+  }
+}
+
+// When the result file cannot be written (here a folder stands in its place), standard error says
+// so, and that the old one could not be removed either.
+TEST_F(BatchFillTest, AResultFileThatCannotBeWrittenIsReportedOnStandardError) {
+  platform::makeDirs(root + "/~auto.001");
+  EXPECT_EQ(run("-p " + data + " " + form), 0);  // the job itself succeeded
+  EXPECT_NE(errText.find("Ergebnisdatei '" + root + "/~auto.001' kann nicht geschrieben werden"), std::string::npos)
+      << errText;
+  EXPECT_NE(errText.find("alte Ergebnisdatei kann nicht gelöscht werden"), std::string::npos) << errText;
+}
+
+// A fill never writes its report over its own input: data "kunde.RTF" with form "kunde.frm", or a
+// report name that is a link to the data file.
+TEST_F(BatchFillTest, AReportThatWouldOverwriteTheDataFileIsRefused) {
+  std::string kundeForm = root + "/kunde.frm";
+  ASSERT_TRUE(platform::copyFile(form, kundeForm));
+  std::string original = platform::readFile(data).value_or("");
+  struct Case {
+    const char* what;
+    std::string dataPath;
+    bool link;
+  } cases[] = {
+      {"the data file has the report's name", root + "/kunde.RTF", false},
+      {"the report's name is a link to the data file", root + "/kunde-daten.pm", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::removeFile(root + "/kunde.RTF");
+    ASSERT_TRUE(platform::writeFileAtomic(c.dataPath, original));
+    if (c.link) ASSERT_EQ(::symlink(c.dataPath.c_str(), (root + "/kunde.RTF").c_str()), 0);
+    EXPECT_EQ(run("-p " + c.dataPath + " " + kundeForm), 1);
+    EXPECT_NE(errText.find("MsgBox: Die Datei '" + root + "/kunde.RTF' kann nicht geschrieben werden."),
+              std::string::npos)
+        << errText;
+    EXPECT_EQ(platform::readFile(c.dataPath).value_or(""), original);
+    EXPECT_EQ(resultFile().substr(0, 5), "ERR\r\n");
+  }
+}
+
+// A batch job started while another runs waits for it, then runs; after a bounded wait it gives up
+// with a message and "ERR". The running job is played by the test holding the batch lock.
+TEST_F(BatchFillTest, ASecondBatchJobWaitsForTheRunningOne) {
+  auto running = std::make_unique<platform::SingleInstance>("TarnovPrevInstanceMutexNameR");
+  ASSERT_TRUE(running->acquire());
+
+  EXPECT_EQ(run("-p " + data + " " + form, "TARNOVW_UI=headless TARNOVW_BATCH_WAIT=1"), 1);
+  EXPECT_NE(errText.find("MsgBox: Ein anderer Stapelauftrag läuft nach 1 Sekunden Wartezeit noch."), std::string::npos)
+      << errText;
+  EXPECT_EQ(resultFile().substr(0, 5), "ERR\r\n");
+  EXPECT_FALSE(platform::fileExists(root + "/LX5_Geraeteliste.RTF"));
+
+  // Released while the second job waits: it runs then.
+  std::string errFile = root + "/stderr2.txt";
+  std::string cmd = "env TARNOVW_UI=headless timeout 60 " + kProgram + " -p " + data + " " + form + " 2>" + errFile +
+                    " </dev/null; echo $? > " + root + "/exit2.txt";
+  std::thread second([cmd] { (void)!std::system(cmd.c_str()); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_FALSE(platform::fileExists(root + "/exit2.txt")) << "the second job did not wait";
+  running.reset();
+  second.join();
+  EXPECT_EQ(platform::readFile(root + "/exit2.txt").value_or(""), "0\n");
+  EXPECT_EQ(resultFile().substr(0, 4), "OK\r\n");
+  EXPECT_TRUE(platform::fileExists(root + "/LX5_Geraeteliste.RTF"));
+}
+
+// Names without a folder: data file and form from the current directory, the result file beside
+// the data file there; a form that is not there comes from the program directory.
+TEST_F(BatchFillTest, NamesWithoutAFolderAreTakenFromTheCurrentDirectory) {
+  int code = run("-p Luxator_Lager.pm LX5_Geraeteliste.frm", "TARNOVW_UI=headless", root);
+  EXPECT_EQ(code, 0) << errText;
+  EXPECT_TRUE(platform::fileExists(root + "/LX5_Geraeteliste.RTF")) << errText;
+  EXPECT_EQ(resultFile(), "OK\r\n-p Luxator_Lager.pm LX5_Geraeteliste.frm");
+
+  std::string programDir = root + "/prog";
+  platform::makeDirs(programDir);
+  ASSERT_TRUE(platform::copyFile(form, programDir + "/Shipped.frm"));
+  code = run("-p Luxator_Lager.pm Shipped.frm", "TARNOVW_UI=headless TARNOVW_PROGRAM_DIR=" + programDir, root);
+  EXPECT_EQ(code, 0) << errText;
+  EXPECT_TRUE(platform::fileExists(programDir + "/Shipped.RTF")) << errText;
+  EXPECT_EQ(resultFile(), "OK\r\n-p Luxator_Lager.pm Shipped.frm");
 }
 
 TEST_F(CliTest, FirstStartAsksForTheDataFolderThroughTheOfficeLibrarysBox) {
@@ -165,13 +292,13 @@ TEST_F(CliTest, SecondInteractiveStartShowsTheFirstAndABatchJobRunsBeside) {
   EXPECT_TRUE(waitForLog("Main window shown\r\n", 2)) << "the first instance did not show itself";
 
   // A batch job is not stopped by the interactive instance.
-  std::string data = root + "/d.ps";
-  platform::writeFileAtomic(data, "VDE0100\r\n");
-  std::string form = root + "/form.frm";
-  platform::writeFileAtomic(form, "{\\rtf1}");
-  EXPECT_EQ(run("-a " + data + " " + form), 0);
+  std::string data = root + "/Luxator_Lager.pm";
+  std::string form = root + "/LX5_Geraeteliste.frm";
+  ASSERT_TRUE(platform::copyFile(std::string(TNV_BIN_DIR) + "/Luxator_Lager.pm", data));
+  ASSERT_TRUE(platform::copyFile(std::string(TNV_BIN_DIR) + "/LX5_Geraeteliste.frm", form));
+  EXPECT_EQ(run("-p " + data + " " + form), 0) << errText;
   std::string result = platform::readFile(root + "/~auto.001").value_or("");
-  EXPECT_EQ(result, "OK\r\n-a " + data + " " + form);
+  EXPECT_EQ(result, "OK\r\n-p " + data + " " + form);
 
   // The interactive instance ends cleanly and writes its settings back.
   ::kill(first, SIGTERM);

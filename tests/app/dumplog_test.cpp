@@ -1,5 +1,11 @@
 #include "app/dumplog.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/clock.h"
 #include "support/test_env.h"
 
@@ -90,6 +96,81 @@ TEST_F(DumpLogTest, AnUnusableFolderLeavesTheLogOffWithoutComplaint) {
   EXPECT_FALSE(log.enabled());
   log.print("nothing happens\r\n");
   EXPECT_TRUE(host->shown().empty());
+}
+
+// The log lives in the shared temporary folder: a link or a FIFO planted under its name is never
+// written through or waited on; the log stays off.
+TEST_F(DumpLogTest, APlantedLinkOrFifoIsNeverWrittenThrough) {
+  std::string victim = root + "/victim.txt";
+  struct Case {
+    const char* what;
+    bool fifo;
+  } cases[] = {{"a link to someone's file", false}, {"a FIFO", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::removeFile(logPath());
+    ASSERT_TRUE(platform::writeFileAtomic(victim, "precious\n"));
+    if (c.fifo) ASSERT_EQ(::mkfifo(logPath().c_str(), 0600), 0);
+    else ASSERT_EQ(::symlink(victim.c_str(), logPath().c_str()), 0);
+    app::DumpLog log;
+    log.setPath(logPath());
+    EXPECT_FALSE(log.start());
+    log.print("secret\r\n");
+    log.flush();
+    EXPECT_EQ(platform::readFile(victim).value_or(""), "precious\n");
+  }
+
+  // A link put in place after the start is not followed by the next flush either.
+  platform::removeFile(logPath());
+  app::DumpLog log;
+  log.setPath(logPath());
+  ASSERT_TRUE(log.start());
+  platform::removeFile(logPath());
+  ASSERT_EQ(::symlink(victim.c_str(), logPath().c_str()), 0);
+  log.print("secret\r\n");
+  log.flush();
+  log.print("`IDD_READ_KALO_C");
+  EXPECT_EQ(platform::readFile(victim).value_or(""), "precious\n");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TNV_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TNV_UNDER_ASAN 1
+#endif
+#endif
+
+// Trimming reads only the tail it may keep: a log of 1 GiB is trimmed by a process that may not
+// hold even a quarter of it in memory.
+TEST_F(DumpLogTest, TrimmingAHugeLogReadsOnlyItsTail) {
+#ifdef TNV_UNDER_ASAN
+  GTEST_SKIP() << "the address space limit does not mix with the sanitizer's shadow memory";
+#else
+  const off_t huge = off_t{1} << 30;
+  {
+    int fd = ::open(logPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, huge), 0);  // sparse: costs no disk
+    std::string tail = "<.!START!.>" + std::string(30000, 't');
+    ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), huge), static_cast<ssize_t>(tail.size()));
+    ::close(fd);
+  }
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{256u << 20, 256u << 20};
+    ::setrlimit(RLIMIT_AS, &limit);
+    app::DumpLog log;
+    log.setPath(logPath());
+    ::_exit(log.start() ? 0 : 3);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  std::string text = contents();
+  EXPECT_EQ(text.rfind("(...)\r\n<.!START!.>" + std::string(30000, 't'), 0), 0u) << text.substr(0, 100);
+#endif
 }
 
 }  // namespace

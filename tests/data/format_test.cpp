@@ -73,6 +73,7 @@ TEST(Split, UnknownHeaderStopsAndRecordLimitHolds) {
   std::string many = "VDE0204\r\n";
   for (int i = 0; i < 12; ++i) many += "1,x\r\n";
   EXPECT_EQ(data::splitImage(many, 10).records.size(), 10u);
+  EXPECT_EQ(data::splitImage(many, 10).droppedRecords, 2u);
 }
 
 TEST(Tokens, SemicolonAndNulSeparatorsGiveTheSameFields) {

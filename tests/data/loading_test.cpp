@@ -125,6 +125,21 @@ TEST_F(LoadingTest, BatchJobTakesEveryRecordWithoutTheList) {
   EXPECT_EQ(field(3, 24), "Folienschwei\xDF" "ger\xE4t");
 }
 
+// A file cut to the record limit says how many records it dropped.
+TEST_F(LoadingTest, RecordsBeyondTheLimitAreCountedInAMessage) {
+  std::string demoText = platform::readFile(demo("Luxator_Lager.pm")).value_or("");
+  std::string big = demoText.substr(0, demoText.find("\r\n") + 2);
+  for (int i = 0; i < 100003; ++i) big += "24,Bohrmaschine\r\n";
+  std::string p = path("gross.pm");
+  ASSERT_TRUE(platform::writeFileAtomic(p, big));
+  app::session().options.batchDataFile = p;
+  ASSERT_EQ(data::LoadDataFile(p), 1);
+  EXPECT_EQ(m().recordCount(), 100000u);
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown().front(),
+            "Die Datei '" + p + "' enthält mehr als 100000 Datensätze: 3 Datensätze wurden nicht geladen.");
+}
+
 TEST_F(LoadingTest, TableRequestOfADdePartnerTakesATableFile) {
   data::FieldTable t;
   t.set(1, "eins");

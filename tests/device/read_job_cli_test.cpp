@@ -53,7 +53,7 @@ TEST_F(ReadJobCli, ARejectedSumEndsWithTheMessagesAndNoTarget) {
   devtest::SimulatorRun sim(devtest::exampleDescription("kalorin204.txt"), opt, app::settings().iniPath);
   ASSERT_TRUE(sim.ok());
   std::string target = tmp_ + "never.p2";
-  EXPECT_EQ(run("/2r" + target), 0);
+  EXPECT_EQ(run("/2r" + target), 1);  // the job failed
   EXPECT_NE(errText_.find("MsgBox: Checksum error."), std::string::npos) << errText_;
   EXPECT_NE(errText_.find("MsgBox: Fehler beim Auslesen"), std::string::npos) << errText_;
   EXPECT_FALSE(platform::fileExists(target));

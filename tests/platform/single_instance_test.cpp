@@ -1,5 +1,6 @@
 #include "platform/single_instance.h"
 
+#include "platform/clock.h"
 #include "support/test_env.h"
 
 namespace {
@@ -21,6 +22,21 @@ TEST_F(SingleInstanceTest, SecondStartFindsTheFirstAndAsksItToShow) {
   first.release();
   platform::SingleInstance third("TarnovTestMutex");
   EXPECT_TRUE(third.acquire());
+}
+
+// A waiting start sleeps on the program's clock until the lock is free or the wait is over.
+TEST_F(SingleInstanceTest, AWaitingStartGivesUpAfterItsWaitAndGetsAFreedLock) {
+  platform::FakeClock clock;
+  platform::setClockForTesting(&clock);
+  platform::SingleInstance first("TarnovTestMutexR");
+  ASSERT_TRUE(first.acquire());
+  platform::SingleInstance second("TarnovTestMutexR");
+  std::int64_t before = clock.tickMs();
+  EXPECT_FALSE(second.acquireWaiting(5000));
+  EXPECT_EQ(clock.tickMs() - before, 5000);
+  first.release();
+  EXPECT_TRUE(second.acquireWaiting(5000));
+  platform::setClockForTesting(nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "setup/install_files.h"
 #include "setup/prog_type.h"
 #include "setup/setup_dirs.h"
+#include "setup/setup_msgbox.h"
 #include "setup/start_menu.h"
 
 namespace fs = std::filesystem;
@@ -221,4 +222,12 @@ TEST_F(Steps, CmdExecWaitStartsABareNameFromTheCurrentDirectory) {
   EXPECT_EQ(code, 3);
   EXPECT_EQ(platform::readFile(inst_.installDir + "args").value_or(""), "/SP-|/VERYSILENT|/DIR=/home/anna/Meine Programme/|");
   EXPECT_NE(CmdExecWait("NOSUCH.EXE", "", &code), 0);
+}
+
+// A step that failed without an error number never reads as "ERR #0 Success".
+TEST_F(Steps, AFileErrorWithoutAnErrorNumberIsAnInputOutputError) {
+  ShowFileError(0, "/opt/tarnovw/tarnovw");
+  ASSERT_EQ(host().shown().size(), 1u);
+  EXPECT_EQ(host().shown()[0].find("ERR #0"), std::string::npos) << host().shown()[0];
+  EXPECT_EQ(host().shown()[0].rfind("ERR #5\r\n", 0), 0u) << host().shown()[0];
 }

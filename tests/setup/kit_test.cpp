@@ -380,8 +380,10 @@ TEST_F(Kit, TheKitOfTheBuildInstallsItsPrograms) {
   ::setenv("TARNOVW_OPEN_COMMAND", "true", 1);
   EXPECT_EQ(run({prog + "tarnovacc"}, root_ + "/tarnovacc.err").exitCode, 0);
   if (fs::exists(prog + "tarnovw")) {
-    // The installed program starts, reads the settings setup wrote, and ends its batch job.
+    // The installed program starts, reads the settings setup wrote, and ends its batch job, which
+    // fails (exit code 1) for want of a data file.
     Outcome program = run({prog + "tarnovw", "-a", root_ + "/nothing.ps", root_ + "/nothing.frm"}, root_ + "/tarnovw.err");
-    EXPECT_EQ(program.exitCode, 0) << program.err;
+    EXPECT_EQ(program.exitCode, 1) << program.err;
+    EXPECT_NE(program.err.find("nothing.ps' kann nicht geöffnet werden."), std::string::npos) << program.err;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/service_commands.h"
 #include "app/session.h"
 #include "data/dialogs.h"
 #include "data/load_command.h"
@@ -31,6 +32,7 @@ void RegisterSubsystems() {
   data::RegisterDataCommands();
   device::RegisterReadCommands();
   report::RegisterReportCommands();
+  app::RegisterServiceCommands();
   // A test station (pmode 1) starts only with a valid limits file.
   app::session().hooks.loadOnlineLimits = [] { return online::LoadStationLimits(); };
 }

@@ -1,5 +1,7 @@
 #include "platform/launch.h"
 
+#include "platform/doc_classes.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -80,6 +82,17 @@ int runAndWait(const std::vector<std::string>& argv, int& exitCode) {
   pid_t pid;
   if (int rc = spawn(argv, pid, false); rc != 0) return rc;
   return waitFor(pid, exitCode);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+int openWithDesktop(const std::string& path) {
+  std::vector<std::string> argv = splitCommandLine(openerCommand());
+  if (argv.empty()) return ENOENT;
+  argv.push_back(path);
+  return startDetached(argv);
 }
 
 }  // namespace platform

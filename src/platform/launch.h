@@ -21,3 +21,11 @@ int startDetached(const std::vector<std::string>& argv);
 int runAndWait(const std::vector<std::string>& argv, int& exitCode);
 
 }  // namespace platform
+
+namespace platform {
+
+// Opens a document or folder with the desktop's opener (openerCommand()), detached. 0, or the
+// errno of a failed start.
+int openWithDesktop(const std::string& path);
+
+}  // namespace platform

@@ -8,7 +8,9 @@
 #include "app/dumplog.h"
 #include "app/front_end.h"
 #include "app/startup.h"
+#include "gui/look.h"
 #include "gui/qt_front_end.h"
+#include "gui/qt_front_keeper.h"
 #include "gui/qt_host.h"
 #include "gui/subsystems.h"
 #include "ui/headless_host.h"
@@ -28,10 +30,14 @@ int main(int argc, char** argv) {
   gui::QtFrontEnd frontEnd(host);
   app::setFrontEnd(&frontEnd);
   gui::InstallDesktopDialogs(host);
+  gui::InstallLook();
+  gui::InstallFrontKeeper();
   gui::InstallQuitSignalHandlers();
   if (QScreen* screen = QGuiApplication::primaryScreen())
     app::dumpLog().setScreen(screen->size().width(), screen->size().height(), screen->depth());
   int code = app::RunProgram(args);
+  gui::RemoveFrontKeeper();
+  gui::RemoveLook();
   gui::RemoveDesktopDialogs();
   app::setFrontEnd(nullptr);
   ui::setHost(nullptr);

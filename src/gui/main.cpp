@@ -12,6 +12,7 @@
 #include "gui/qt_front_end.h"
 #include "gui/qt_front_keeper.h"
 #include "gui/qt_host.h"
+#include "gui/service_button.h"
 #include "gui/subsystems.h"
 #include "ui/headless_host.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   gui::InstallDesktopDialogs(host);
   gui::InstallLook();
   gui::InstallFrontKeeper();
+  gui::InstallServiceButtons();
   gui::InstallQuitSignalHandlers();
   if (QScreen* screen = QGuiApplication::primaryScreen())
     app::dumpLog().setScreen(screen->size().width(), screen->size().height(), screen->depth());

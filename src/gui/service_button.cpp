@@ -14,6 +14,16 @@ namespace {
 constexpr quint32 kShiftRSym = 0xffe2, kControlRSym = 0xffe4;
 constexpr quint32 kShiftRCode = 62, kControlRCode = 105;
 
+constexpr const char* kServiceButtonName = "ctl1217";
+
+void attach(QAbstractButton* button) {
+  if (button->property("tnvServiceAttached").toBool()) return;
+  button->setProperty("tnvServiceAttached", true);
+  QObject::connect(button, &QAbstractButton::clicked, button, [] {
+    if (RightShiftAndControlHeld()) app::RunCommand(app::kCmdServiceFunctions);
+  });
+}
+
 }  // namespace
 
 RightModifierKeys& RightModifierKeys::instance() {
@@ -36,8 +46,12 @@ void RightModifierKeys::note(const QKeyEvent& event) {
     rightControl_ = down;
 }
 
-bool RightModifierKeys::eventFilter(QObject*, QEvent* event) {
+bool RightModifierKeys::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::Polish:
+      if (watched->objectName() == QLatin1String(kServiceButtonName))
+        if (auto* button = qobject_cast<QAbstractButton*>(watched)) attach(button);
+      break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
       note(*static_cast<QKeyEvent*>(event));
@@ -55,13 +69,13 @@ bool RightModifierKeys::eventFilter(QObject*, QEvent* event) {
 bool RightShiftAndControlHeld() { return RightModifierKeys::instance().bothHeld(); }
 
 bool AttachServiceButton(QWidget* dialog) {
-  auto* button = dialog ? dialog->findChild<QAbstractButton*>(QStringLiteral("ctl1217")) : nullptr;
+  auto* button = dialog ? dialog->findChild<QAbstractButton*>(QLatin1String(kServiceButtonName)) : nullptr;
   if (!button) return false;
   RightModifierKeys::instance();
-  QObject::connect(button, &QAbstractButton::clicked, button, [] {
-    if (RightShiftAndControlHeld()) app::RunCommand(app::kCmdServiceFunctions);
-  });
+  attach(button);
   return true;
 }
+
+void InstallServiceButtons() { RightModifierKeys::instance(); }
 
 }  // namespace gui

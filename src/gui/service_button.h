@@ -8,9 +8,13 @@ class QWidget;
 
 namespace gui {
 
-// Hooks the child "ctl1217" of the menu dialog (or any dialog) to the service command. False when
-// the dialog has no such button.
+// Hooks the child "ctl1217" of the menu dialog (or any dialog) to the service command, once however
+// often it is called. False when the dialog has no such button.
 bool AttachServiceButton(QWidget* dialog);
+
+// From now on every button named "ctl1217" is hooked when it is first shown (the desktop front
+// end calls this once at start).
+void InstallServiceButtons();
 
 // Whether the right Shift and the right Control key are both held down now.
 bool RightShiftAndControlHeld();

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
@@ -261,16 +262,26 @@ class LookTest : public QObject {
   void serviceButtonActsOnlyWithRightShiftAndRightControlHeld() {
     int runs = 0;
     app::RegisterCommand(app::kCmdServiceFunctions, [&runs] { ++runs; });
+    gui::InstallServiceButtons();
     MenuLikeDialog d;
-    QVERIFY(gui::AttachServiceButton(&d));
-    QDialog none;
-    QVERIFY(!gui::AttachServiceButton(&none));
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     auto key = [&d](QEvent::Type type, Qt::Key k, quint32 scanCode, quint32 keySym) {
       QKeyEvent event(type, k, Qt::NoModifier, scanCode, keySym, 0);
       QApplication::sendEvent(&d, &event);
     };
+    // Hooked by its name when shown; attaching it again changes nothing.
+    key(QEvent::KeyPress, Qt::Key_Shift, 62, 0xffe2);
+    key(QEvent::KeyPress, Qt::Key_Control, 105, 0xffe4);
+    QTest::mouseClick(d.service, Qt::LeftButton);
+    QCOMPARE(runs, 1);
+    QVERIFY(gui::AttachServiceButton(&d));
+    QTest::mouseClick(d.service, Qt::LeftButton);
+    QCOMPARE(runs, 2);
+    key(QEvent::KeyRelease, Qt::Key_Shift, 62, 0xffe2);
+    key(QEvent::KeyRelease, Qt::Key_Control, 105, 0xffe4);
+    QDialog none;
+    QVERIFY(!gui::AttachServiceButton(&none));
     struct Keys {
       quint32 shiftCode, shiftSym, controlCode, controlSym;
       int expectedRuns;
@@ -280,6 +291,7 @@ class LookTest : public QObject {
         {50, 0xffe1, 105, 0xffe4, 0},  // left Shift
         {62, 0xffe2, 37, 0xffe3, 0},   // left Control
     };
+    runs = 0;
     QTest::mouseClick(d.service, Qt::LeftButton);
     QCOMPARE(runs, 0);  // no keys: nothing
     for (const Keys& c : cases) {
@@ -292,6 +304,21 @@ class LookTest : public QObject {
       key(QEvent::KeyRelease, Qt::Key_Shift, c.shiftCode, c.shiftSym);
       QCOMPARE(runs, c.expectedRuns);
     }
+  }
+
+  void mainWindowGetsTheBackgroundBehindItsMenuDialog() {
+    QMainWindow w;
+    w.setObjectName("TarNovWClass");
+    auto* central = new QWidget(&w);
+    auto* close = new QPushButton(QString::fromUtf8("S&chließen"), central);
+    close->move(20, 20);
+    w.setCentralWidget(central);
+    w.resize(300, 200);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QImage image = shot(w);
+    QVERIFY(dark(at(image, w, central->geometry().bottomRight() - QPoint(3, 3))));
+    QVERIFY(hasColour(image, close->geometry().translated(central->pos()), QColor(200, 200, 200), 10));
   }
 
   void messageBoxOfARunWithoutWindowIsKeptInFront() {

@@ -29,7 +29,6 @@ int MsgBox(unsigned style, const char* format, ...) __attribute__((format(printf
 int MsgBoxCaption(const std::string& caption, unsigned style, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
-
 // A button of the own-button box: the return value in the low 16 bits, bit 17 marks the default
 // button, bit 18 the cancel button.
 constexpr unsigned kOwnButtonDefault = 1u << 17;

@@ -1,7 +1,5 @@
 #include "platform/launch.h"
 
-#include "platform/doc_classes.h"
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+
+#include "platform/doc_classes.h"
 
 extern char** environ;
 
@@ -83,10 +83,6 @@ int runAndWait(const std::vector<std::string>& argv, int& exitCode) {
   if (int rc = spawn(argv, pid, false); rc != 0) return rc;
   return waitFor(pid, exitCode);
 }
-
-}  // namespace platform
-
-namespace platform {
 
 int openWithDesktop(const std::string& path) {
   std::vector<std::string> argv = splitCommandLine(openerCommand());

@@ -59,9 +59,9 @@ void ShowInstallPaths() {
 
 void RegisterServiceCommands() {
   RegisterCommand(kCmdIntroduction, OpenIntroduction);
-  RegisterCommand(kCmdTestProgram, OpenTestConnection);
-  RegisterCommand(kCmdShowInstallPaths, ShowInstallPaths);
-  RegisterCommand(kCmdServiceFunctions, RunServiceFunctions);
+  RegisterCommand(kCmdTestCom, OpenTestConnection);
+  RegisterCommand(kCmdShowPaths, ShowInstallPaths);
+  RegisterCommand(kCmdService, RunServiceFunctions);
 }
 
 }  // namespace app

@@ -1,13 +1,9 @@
 // The frame's small commands around the program's own files: the introduction (1003), the terminal
 // connection for testing the port (1009), the installation paths (1011), and the service functions
-// of the hidden button (1217).
+// of the hidden button (1217). Their numbers are those of the command table (app/commands.h).
 #pragma once
 
 namespace app {
-
-inline constexpr int kCmdTestProgram = 1009;
-inline constexpr int kCmdShowInstallPaths = 1011;
-inline constexpr int kCmdServiceFunctions = 1217;
 
 inline constexpr const char* kIntroductionFile = "ZOZU.pps";
 inline constexpr const char* kTestConnectionFile = "TestCom.ht";

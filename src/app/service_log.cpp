@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "app/dumplog.h"
+#include "app/menu_commands.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
 #include "app/office_library.h"
@@ -193,9 +194,7 @@ void RunServiceFunctions() {
   if (log.enabled()) {
     std::string path = logPath();
     if (MsgBox(kMbQuestionYesNo, "Der Dump-Pfad enthält:\n  %s\nVerzeichnis öffnen?", path.c_str()) == ui::IDYES) {
-      std::string folder = platform::dirPart(path);
-      if (int err = platform::openWithDesktop(folder); err != 0)
-        MsgBox(kMbInformation, msg::kCannotRun, folder.c_str(), platform::systemErrorText(err).c_str());
+      OpenWithDesktop(platform::dirPart(path));
       return;
     }
   }

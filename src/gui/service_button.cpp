@@ -16,11 +16,14 @@ constexpr quint32 kShiftRCode = 62, kControlRCode = 105;
 
 constexpr const char* kServiceButtonName = "ctl1217";
 
+// The button's click posts the service command only while the keys are held; whatever else its
+// dialog connected to the click (the plain command of a menu button) is taken off.
 void attach(QAbstractButton* button) {
   if (button->property("tnvServiceAttached").toBool()) return;
   button->setProperty("tnvServiceAttached", true);
+  QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
   QObject::connect(button, &QAbstractButton::clicked, button, [] {
-    if (RightShiftAndControlHeld()) app::RunCommand(app::kCmdServiceFunctions);
+    if (RightShiftAndControlHeld()) app::PostCommand(app::kCmdService);
   });
 }
 

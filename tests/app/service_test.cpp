@@ -305,7 +305,7 @@ TEST_F(ServiceTest, IntroductionTestConnectionAndPathsCommands) {
   setenv("TARNOVW_OPEN_COMMAND", recorder("opener", opened).c_str(), 1);
 
   app::RunCommand(app::kCmdIntroduction);
-  app::RunCommand(app::kCmdTestProgram);
+  app::RunCommand(app::kCmdTestCom);
   ASSERT_EQ(shown().size(), 2u);
   EXPECT_EQ(shown()[0], "Die Datei 'ZOZU.pps' kann nicht geöffnet werden.");
   EXPECT_EQ(shown()[1], "Die Datei 'TestCom.ht' kann nicht geöffnet werden.");
@@ -318,16 +318,16 @@ TEST_F(ServiceTest, IntroductionTestConnectionAndPathsCommands) {
   std::string ran = root + "/testcom.txt";
   recorder("TestCom.ht", ran);
   ::rename((root + "/TestCom.ht").c_str(), (programDir + "TestCom.ht").c_str());
-  app::RunCommand(app::kCmdTestProgram);
+  app::RunCommand(app::kCmdTestCom);
   EXPECT_EQ(read(ran), "COM3\n");
   EXPECT_EQ(shown().size(), 2u);
 
   recorder("TestCom.ht", ran, 3);  // no terminal program
   ::rename((root + "/TestCom.ht").c_str(), (programDir + "TestCom.ht").c_str());
-  app::RunCommand(app::kCmdTestProgram);
+  app::RunCommand(app::kCmdTestCom);
   setenv("TARNOVW_OPEN_COMMAND", (root + "/no-such-opener").c_str(), 1);
   app::RunCommand(app::kCmdIntroduction);
-  app::RunCommand(app::kCmdShowInstallPaths);
+  app::RunCommand(app::kCmdShowPaths);
   ASSERT_EQ(shown().size(), 6u);
   EXPECT_EQ(shown()[2], "HyperTerminal kann nicht ausgeführt werden.\n");
   EXPECT_EQ(shown()[3], "ZOZU.pps kann nicht ausgeführt werden.\n");

@@ -13,10 +13,13 @@
 #include <QtTest>
 
 #include "app/commands.h"
+#include "app/front_end.h"
 #include "app/msgbox.h"
 #include "app/service_commands.h"
 #include "app/session.h"
+#include "app/program.h"
 #include "gui/look.h"
+#include "gui/menu_dialog.h"
 #include "gui/next_step_dialog.h"
 #include "gui/qt_front_keeper.h"
 #include "gui/service_button.h"
@@ -261,7 +264,13 @@ class LookTest : public QObject {
 
   void serviceButtonActsOnlyWithRightShiftAndRightControlHeld() {
     int runs = 0;
-    app::RegisterCommand(app::kCmdServiceFunctions, [&runs] { ++runs; });
+    app::RegisterCommand(app::kCmdService, [&runs] { ++runs; });
+    app::PlainFrontEnd loop;  // the click posts the command
+    app::setFrontEnd(&loop);
+    auto click = [&loop](QPushButton* b) {
+      QTest::mouseClick(b, Qt::LeftButton);
+      loop.run();
+    };
     gui::InstallServiceButtons();
     MenuLikeDialog d;
     d.show();
@@ -273,10 +282,10 @@ class LookTest : public QObject {
     // Hooked by its name when shown; attaching it again changes nothing.
     key(QEvent::KeyPress, Qt::Key_Shift, 62, 0xffe2);
     key(QEvent::KeyPress, Qt::Key_Control, 105, 0xffe4);
-    QTest::mouseClick(d.service, Qt::LeftButton);
+    click(d.service);
     QCOMPARE(runs, 1);
     QVERIFY(gui::AttachServiceButton(&d));
-    QTest::mouseClick(d.service, Qt::LeftButton);
+    click(d.service);
     QCOMPARE(runs, 2);
     key(QEvent::KeyRelease, Qt::Key_Shift, 62, 0xffe2);
     key(QEvent::KeyRelease, Qt::Key_Control, 105, 0xffe4);
@@ -292,18 +301,44 @@ class LookTest : public QObject {
         {62, 0xffe2, 37, 0xffe3, 0},   // left Control
     };
     runs = 0;
-    QTest::mouseClick(d.service, Qt::LeftButton);
+    click(d.service);
     QCOMPARE(runs, 0);  // no keys: nothing
     for (const Keys& c : cases) {
       runs = 0;
       key(QEvent::KeyPress, Qt::Key_Shift, c.shiftCode, c.shiftSym);
       key(QEvent::KeyPress, Qt::Key_Control, c.controlCode, c.controlSym);
-      QTest::mouseClick(d.service, Qt::LeftButton);
+      click(d.service);
       key(QEvent::KeyRelease, Qt::Key_Control, c.controlCode, c.controlSym);
-      QTest::mouseClick(d.service, Qt::LeftButton);  // one key let go: nothing
+      click(d.service);  // one key let go: nothing
       key(QEvent::KeyRelease, Qt::Key_Shift, c.shiftCode, c.shiftSym);
       QCOMPARE(runs, c.expectedRuns);
     }
+    app::setFrontEnd(nullptr);
+  }
+
+  void theMenuDialogOfTheProgramInTheLook() {
+    app::ScopedProgram program;
+    int runs = 0;
+    app::RegisterCommand(app::kCmdService, [&runs] { ++runs; });
+    app::PlainFrontEnd loop;
+    app::setFrontEnd(&loop);
+    gui::InstallServiceButtons();
+    QMainWindow window;  // the menu dialog sits in the main window, as in the program
+    auto* dialog = new gui::MenuDialog(&window);
+    window.setCentralWidget(dialog);
+    window.resize(720, 560);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    gui::MenuDialog& menu = *dialog;
+    QImage image = shot(menu);
+    saveShot(window, "look_program_menu_dialog");
+    QVERIFY(dark(at(image, menu, QPoint(menu.width() - 3, menu.height() / 2))));
+    auto* service = menu.findChild<QPushButton*>("ctl1217");
+    QVERIFY(service);
+    QTest::mouseClick(service, Qt::LeftButton);  // without the keys: nothing
+    loop.run();
+    QCOMPARE(runs, 0);
+    app::setFrontEnd(nullptr);
   }
 
   void mainWindowGetsTheBackgroundBehindItsMenuDialog() {

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
-  xvfb xauth lhasa libzip-dev libpugixml-dev
+  xvfb xauth lhasa libzip-dev libpugixml-dev unzip xdg-utils
   libreoffice-writer-nogui poppler-utils
 )
 missing=()

@@ -1,9 +1,14 @@
 // Stand-in for the office helper library: the message box with the program's own buttons.
 #include <dlfcn.h>
 
-extern "C" {
+#include "tarnovxls_log.h"
 
-typedef void (*TnvLogFunction)(const char* format, ...);
+namespace tarnovxls {
+LogFunction g_log = nullptr;
+}
+using tarnovxls::g_log;
+
+extern "C" {
 
 struct XMsgBoxButton {
   unsigned id;
@@ -13,9 +18,7 @@ struct XMsgBoxButton {
 typedef int (*HostOwnButtonBox)(const char* caption, const char* text, const char* checkText,
                                 const XMsgBoxButton* buttons, unsigned icon);
 
-static TnvLogFunction g_log = nullptr;
-
-__attribute__((visibility("default"))) int START_TESCIK(TnvLogFunction log) {
+__attribute__((visibility("default"))) int START_TESCIK(tarnovxls::LogFunction log) {
   g_log = log;
   if (g_log) g_log("tarnovxls START_TESCIK\r\n");
   return 1;

@@ -6,7 +6,6 @@
 #include "app/msgbox.h"
 #include "app/session.h"
 #include "app/settings.h"
-#include "platform/doc_classes.h"
 #include "platform/files.h"
 #include "platform/launch.h"
 #include "platform/paths.h"
@@ -25,12 +24,10 @@ bool documentThere(const std::string& path) {
 }  // namespace
 
 bool OpenWithDesktop(const std::string& path) {
-  std::vector<std::string> argv = platform::splitCommandLine(platform::openerCommand());
-  if (argv.empty()) argv.push_back("xdg-open");
-  argv.push_back(path);
-  Log("OpenWithDesktop <%s> <%s>\r\n", argv[0].c_str(), path.c_str());
-  if (platform::startDetached(argv) != 0) {
-    MsgBox(kMbInformation, msg::kCannotRun, platform::fileNamePart(path).c_str(), argv[0].c_str());
+  const std::string opener = platform::openerCommand();
+  Log("OpenWithDesktop <%s> <%s>\r\n", opener.c_str(), path.c_str());
+  if (platform::openWithDesktop(path) != 0) {
+    MsgBox(kMbInformation, msg::kCannotRun, platform::fileNamePart(path).c_str(), opener.c_str());
     return false;
   }
   return true;

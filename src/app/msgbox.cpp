@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/dumplog.h"
+#include "app/front_keeper.h"
 #include "app/messages.h"
 #include "platform/dynlib.h"
 
@@ -24,13 +25,13 @@ std::string vformat(const char* format, va_list args) {
 
 int show(const std::string& caption, unsigned style, const std::string& text) {
   Log("MsgBox: <%s>\r\n", text.c_str());
+  KeptInFront keeper(caption);
   return ui::host().messageBox(text, caption, style & 0xFFFF);
 }
 
 using XMsgBoxButton = XMsgBoxButtonC;
 using XMsgBoxFn = int (*)(void* owner, const char* caption, const char* text, const char* checkText,
                           const XMsgBoxButton* buttons, unsigned icon);
-using StartTescikFn = int (*)(LogFunction);
 
 }  // namespace
 
@@ -57,8 +58,7 @@ unsigned OwnButtonMsgBox(platform::DynamicLibrary* office, const std::string& te
   platform::DynamicLibrary* lib = office;
   if (!lib || !lib->loaded()) {
     lib = &own;
-    if (own.load(kOfficeLibrary))
-      if (auto start = own.function<StartTescikFn>("START_TESCIK")) start(logFunctionForLibraries());
+    LoadOfficeLibrary(own);
   }
   auto xmsgbox = lib->loaded() ? lib->function<XMsgBoxFn>("XMsgBox") : nullptr;
   if (!xmsgbox) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/office_library.h"
 #include "ui/host.h"
 
 namespace platform {
@@ -27,9 +28,6 @@ int MsgBox(unsigned style, const char* format, ...) __attribute__((format(printf
 // The same with a caption of its own (the "DEBUGSTOP" and first-start boxes).
 int MsgBoxCaption(const std::string& caption, unsigned style, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
-
-// The office helper library the own-button box calls.
-inline constexpr const char* kOfficeLibrary = "tarnovxls.dll";
 
 // A button of the own-button box: the return value in the low 16 bits, bit 17 marks the default
 // button, bit 18 the cancel button.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/data_folder_move.h"
 #include "app/dumplog.h"
 #include "app/msgbox.h"
 #include "app/program.h"
@@ -368,6 +369,9 @@ void ChooseDataFolder(Settings& s) {
   choice = platform::withoutTrailingSlash(choice);
   Log("setup MyDoc=<%s>\r\n", choice.c_str());
   MyWriteProfile(kSection, "datapath", choice);
+  // The user's files leave the program directory once, with the questions a person answers; a
+  // headless run, whose questions take their default answers, leaves them where they are.
+  if (ui::host().interactive()) MoveDataFiles(s.programDir, choice);
   s.dataPath = platform::withTrailingSlash(choice);
   s.dataPathChosenThisRun = true;
 }

@@ -9,8 +9,11 @@
 #include "app/front_end.h"
 #include "app/program.h"
 #include "app/startup.h"
+#include "gui/look.h"
 #include "gui/qt_front_end.h"
+#include "gui/qt_front_keeper.h"
 #include "gui/qt_host.h"
+#include "gui/service_button.h"
 #include "gui/subsystems.h"
 #include "gui/ui_script.h"
 #include "ui/headless_host.h"
@@ -36,11 +39,16 @@ int main(int argc, char** argv) {
   gui::QtFrontEnd frontEnd(host);
   app::setFrontEnd(&frontEnd);
   gui::InstallDesktopDialogs(host);
+  gui::InstallLook();
+  gui::InstallFrontKeeper();
+  gui::InstallServiceButtons();
   gui::InstallQuitSignalHandlers();
   gui::UiScript::startFromEnvironment();  // end-to-end runs act through the widgets
   if (QScreen* screen = QGuiApplication::primaryScreen())
     app::dumpLog().setScreen(screen->size().width(), screen->size().height(), screen->depth());
   int code = app::RunProgram(args);
+  gui::RemoveFrontKeeper();
+  gui::RemoveLook();
   gui::RemoveDesktopDialogs();
   app::setFrontEnd(nullptr);
   ui::setHost(nullptr);

@@ -4,6 +4,7 @@
 
 #include "app/menu_commands.h"
 #include "app/program.h"
+#include "app/service_commands.h"
 #include "app/session.h"
 #include "data/dialogs.h"
 #include "data/load_command.h"
@@ -35,6 +36,7 @@ void RegisterSubsystems() {
   data::RegisterDataCommands();
   device::RegisterReadCommands();
   report::RegisterReportCommands();
+  app::RegisterServiceCommands();
   // A test station (pmode 1) starts only with a valid limits file.
   app::session().hooks.loadOnlineLimits = [] { return online::LoadStationLimits(); };
 }

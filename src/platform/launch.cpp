@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/doc_classes.h"
+
 extern char** environ;
 
 namespace platform {
@@ -65,6 +67,13 @@ int runAndWait(const std::vector<std::string>& argv, int& exitCode) {
   pid_t pid;
   if (int rc = spawn(argv, pid, false); rc != 0) return rc;
   return waitFor(pid, exitCode);
+}
+
+int openWithDesktop(const std::string& path) {
+  std::vector<std::string> argv = splitCommandLine(openerCommand());
+  if (argv.empty()) return ENOENT;
+  argv.push_back(path);
+  return startDetached(argv);
 }
 
 }  // namespace platform

@@ -20,4 +20,8 @@ int startDetached(const std::vector<std::string>& argv);
 // or the errno of a failed start.
 int runAndWait(const std::vector<std::string>& argv, int& exitCode);
 
+// Opens a document or folder with the desktop's opener (openerCommand()), detached. 0, or the
+// errno of a failed start.
+int openWithDesktop(const std::string& path);
+
 }  // namespace platform

@@ -126,7 +126,7 @@ int SaveChangedData() {
     auto answer = ui::host().saveFile(request);
     if (!answer || answer->path.empty()) continue;
     if (answer->filterIndex >= 1 && answer->filterIndex <= 5) app::settings().lfiPP = answer->filterIndex;
-    if (!platform::writeFileAtomic(kSaveTempName, m.image())) {
+    if (!platform::writeFileAtomic(kSaveTempName, std::string(m.image()))) {
       app::MsgBox(app::kMbError, msg::kCannotWrite, kSaveTempName);
       continue;
     }

@@ -1,5 +1,6 @@
-// tarnovw: the desktop program. It runs with Qt when a display is there, and headless (batch jobs,
-// scripts, tests) when TARNOVW_UI=headless is set or no display is available.
+// tarnovw-desktop: the desktop program, which tarnovw hands every start with a display to. It runs
+// with Qt when a display is there, and headless (batch jobs, scripts, tests) when
+// TARNOVW_UI=headless is set or no display is available, as tarnovw itself does.
 #include <QApplication>
 #include <QScreen>
 #include <string>

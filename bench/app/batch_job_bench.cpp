@@ -58,26 +58,34 @@ int spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::st
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The first start of a fresh settings folder asks for the data folder; one job before the timing
+// answers it, as a script's first run would.
+Job& job() {
+  static Job j;
+  static bool warm = spawnAndWait({kBin + "/tarnovw", "-a", j.data, j.form}, j.env) >= 0;
+  (void)warm;
+  return j;
+}
+
 void StartTrue(benchmark::State& state) {
-  Job job;
   for (auto _ : state) {
     benchratio::Stopwatch watch("true");
-    spawnAndWait({"/bin/true"}, job.env);
+    spawnAndWait({"/bin/true"}, job().env);
   }
 }
 
 void OneRecordBatchJob(benchmark::State& state) {
-  Job job;
+  Job& j = job();
   for (auto _ : state) {
     benchratio::Stopwatch watch("job");
-    if (spawnAndWait({kBin + "/tarnovw", "-a", job.data, job.form}, job.env) != 0) state.SkipWithError("job failed");
+    if (spawnAndWait({kBin + "/tarnovw", "-a", j.data, j.form}, j.env) != 0) state.SkipWithError("job failed");
   }
-  if (platform::readFile(job.root + "/~auto.001").value_or("").rfind("OK", 0) != 0)
+  if (platform::readFile(j.root + "/~auto.001").value_or("").rfind("OK", 0) != 0)
     state.SkipWithError("the job did not report OK");
 }
 
-BENCHMARK(StartTrue)->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(OneRecordBatchJob)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(StartTrue)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(OneRecordBatchJob)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 

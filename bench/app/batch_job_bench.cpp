@@ -90,9 +90,5 @@ BENCHMARK(OneRecordBatchJob)->Unit(benchmark::kMillisecond)->Iterations(30);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchratio::printRatio("one-record batch job / true", "job", "true", 10);
-  benchmark::Shutdown();
-  return 0;
+  return benchratio::runAndPrintRatios(argc, argv, {{"one-record batch job / true", "job", "true", 10}});
 }

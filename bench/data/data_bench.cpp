@@ -170,10 +170,8 @@ BENCHMARK(SortRecordsTwoKeys)->Unit(benchmark::kMillisecond)->MinTime(2);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchratio::printRatio("load (batch job) / read and count lines", "load", "wc", 3);
-  benchratio::printRatio("record sort / std::stable_sort of the extracted keys", "sort", "stable_sort", 2);
-  benchmark::Shutdown();
-  return 0;
+  return benchratio::runAndPrintRatios(
+      argc, argv,
+      {{"load (batch job) / read and count lines", "load", "wc", 3},
+       {"record sort / std::stable_sort of the extracted keys", "sort", "stable_sort", 2}});
 }

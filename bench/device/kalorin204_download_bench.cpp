@@ -173,9 +173,5 @@ BENCHMARK(Kalorin204Decode);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchratio::printRatio("204 download job / wire time plus prescribed waits", "job", "job_floor", 1.05);
-  benchmark::Shutdown();
-  return 0;
+  return benchratio::runAndPrintRatios(argc, argv, {{"204 download job / wire time plus prescribed waits", "job", "job_floor", 1.05}});
 }

@@ -85,9 +85,5 @@ BENCHMARK(BM_Lhasa)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchratio::printRatio("LHA unpacker / lhasa", "unpacker", "lhasa", 0.6);
-  benchmark::Shutdown();
-  return 0;
+  return benchratio::runAndPrintRatios(argc, argv, {{"LHA unpacker / lhasa", "unpacker", "lhasa", 0.6}});
 }

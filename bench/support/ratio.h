@@ -2,7 +2,10 @@
 // benchmark adds the wall time of each iteration, and the program prints medians and ratios at the
 // end (the machine may be shared and loaded, so medians, never means).
 #pragma once
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <initializer_list>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -41,6 +44,21 @@ inline void printRatio(const char* what, const std::string& ours, const std::str
   double a = median(ours), b = median(reference);
   if (a <= 0 || b <= 0) return;
   std::printf("%s: median %.1f ms against %.1f ms = %.2f (goal at most %.2f)\n", what, a * 1e3, b * 1e3, a / b, goal);
+}
+
+struct Ratio {
+  const char* what;
+  std::string ours, reference;
+  double goal;
+};
+
+// The main program of a benchmark that ends with its ratios.
+inline int runAndPrintRatios(int argc, char** argv, std::initializer_list<Ratio> ratios) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  for (const auto& r : ratios) printRatio(r.what, r.ours, r.reference, r.goal);
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace benchratio

@@ -252,8 +252,8 @@ bool DataModel::extractFields(size_t index, const std::vector<int>& numbers, std
   for (int n : {kRecordHeaderField, kStandardNameField, kKaloMarkerField, identifierField(kDoranex0701),
                 identifierField(kDoranex0700)})
     want(n);
+  // The tokens are split exactly as Parse record splits them; only the wanted ones are kept.
   forEachToken(recordLine(index), [&](std::string_view token) {
-    // Most tokens are not wanted: look at the number before parsing the token.
     auto t = parseToken(token);
     if (!t || t->number < 1 || t->number > kExtendedFieldLimit) return;
     for (auto& w : wanted)

@@ -1,6 +1,5 @@
 #include "data/file_layout.h"
 
-
 namespace data {
 namespace {
 

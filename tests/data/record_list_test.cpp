@@ -325,7 +325,7 @@ TEST_F(RecordListTest, ExtractedFieldsAreWhatParseRecordLeaves) {
   load("VDE0701,4.0\r\n27,X\0" "28,a\0\r\n"s);
   EXPECT_FALSE(m().extractFields(0, {28}, texts));  // the producers would run
   app::session().options.plainFill = true;
-  EXPECT_TRUE(m().extractFields(0, {28}, texts));  // not in a plain fill
+  EXPECT_TRUE(m().extractFields(0, {28}, texts));  // in a plain fill they do not run
   EXPECT_EQ(texts, std::vector<std::string>{"a"});
   app::session().options.plainFill = false;
   data::setProducerHook(nullptr);

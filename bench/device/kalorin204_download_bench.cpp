@@ -129,15 +129,11 @@ void Kalorin204PacedDownload(benchmark::State& state) {
   std::string error;
   testersim::SimOptions opt;
   opt.pace = true;
-  testersim::Simulator sim(*testersim::parseDescription(example(), &error), opt);
-  if (!sim.start(&error)) {
+  SimulatorRun run(opt, &error);
+  if (!run.start(&error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  platform::IniFile(app::settings().iniPath).writeString("PORTS", "COM1", sim.devicePath());
-  std::atomic<bool> stop{false};
-  std::thread simThread([&] { sim.run(stop); });
-
   for (auto _ : state) {
     state.PauseTiming();
     auto port = device::Open204Port(0);  // identification and key commands (fixed waits)
@@ -149,8 +145,6 @@ void Kalorin204PacedDownload(benchmark::State& state) {
     if (r != 1) state.SkipWithError("the download failed");
     state.ResumeTiming();
   }
-  stop = true;
-  simThread.join();
   if (withLog) app::dumpLog().setEnabled(false);
   ui::setHost(nullptr);
 

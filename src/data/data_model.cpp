@@ -241,51 +241,60 @@ bool DataModel::extractFields(size_t index, const std::vector<int>& numbers, std
     std::string_view oem;
     bool seen;
   };
-  std::vector<Wanted> wanted;
-  wanted.reserve(numbers.size() + 5);
+  constexpr size_t kMaxWanted = 32;
+  Wanted wanted[kMaxWanted];
+  size_t count = 0;
   auto want = [&](int n) {
-    for (const auto& w : wanted)
-      if (w.number == n) return;
-    wanted.push_back({n, {}, false});
+    for (size_t i = 0; i < count; ++i)
+      if (wanted[i].number == n) return true;
+    if (count == kMaxWanted) return false;
+    wanted[count++] = {n, {}, false};
+    return true;
   };
-  for (int n : numbers) want(n);
   for (int n : {kRecordHeaderField, kStandardNameField, kKaloMarkerField, identifierField(kDoranex0701),
                 identifierField(kDoranex0700)})
     want(n);
+  for (int n : numbers)
+    if (!want(n)) return false;
   // The tokens are split exactly as Parse record splits them; only the wanted ones are kept.
   forEachToken(recordLine(index), [&](std::string_view token) {
     auto t = parseToken(token);
     if (!t || t->number < 1 || t->number > kExtendedFieldLimit) return;
-    for (auto& w : wanted)
-      if (w.number == t->number) {
-        w.oem = t->value;
-        w.seen = true;
+    for (size_t i = 0; i < count; ++i)
+      if (wanted[i].number == t->number) {
+        wanted[i].oem = t->value;
+        wanted[i].seen = true;
       }
   });
-  char buffer[kSlotBytes];
-  auto text = [&](int n) -> std::string {
-    for (const auto& w : wanted)
-      if (w.number == n && w.seen) return std::string(buffer, oemValueToAnsi(w.oem, buffer, kMaxValueLength));
+  // A field's text as Parse record converts it, into the caller's slot-sized buffer.
+  auto text = [&](int n, char* buffer) -> std::string_view {
+    for (size_t i = 0; i < count; ++i)
+      if (wanted[i].number == n && wanted[i].seen)
+        return std::string_view(buffer, oemValueToAnsi(wanted[i].oem, buffer, kMaxValueLength));
     return {};
   };
+  char a[kSlotBytes], b[kSlotBytes];
   const char* standard = nullptr;
-  const int kind = recordKindOf(fileKind_, version_, text(kRecordHeaderField), text(kStandardNameField), &standard);
-  const int kaloVersion = kind == kKaloC ? kaloVersionOf(version_, text(kKaloMarkerField)) : 0;
+  int kind = kindDecidedByHeader(fileKind_, version_);
+  if (kind < 0)
+    kind = recordKindOf(fileKind_, version_, text(kRecordHeaderField, a), text(kStandardNameField, b), &standard);
+  const int kaloVersion = kind == kKaloC ? kaloVersionOf(version_, text(kKaloMarkerField, a)) : 0;
   const bool extended = inBatchDataFileJob() || kaloVersion == 4 || kaloVersion == 5;
   // Outside a plain fill a blank identifier takes an automatic number: only Parse record gives it.
   if (!inPlainFill()) {
     int id = identifierField(kind);
-    if (id != 0 && isBlank(text(id))) return false;
+    if (id != 0 && isBlank(text(id, a))) return false;
   }
-  texts.clear();
-  for (int n : numbers) {
-    if (n < 1 || n > kMaxFieldNumber || (n > kFieldLimit && !extended)) texts.emplace_back();
-    else if (n == kStandardNameField && standard) texts.emplace_back(standard);
-    else texts.push_back(text(n));
+  texts.resize(numbers.size());
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    const int n = numbers[k];
+    if (n < 1 || n > kMaxFieldNumber || (n > kFieldLimit && !extended)) texts[k].clear();
+    else if (n == kStandardNameField && standard) texts[k] = standard;
+    else texts[k] = text(n, a);
     // Outside a plain fill Parse record writes the version-4 marker into a record that lacks it.
     if (n == kKaloMarkerField && !inPlainFill() && kaloVersion == 4 &&
-        texts.back().find(kKaloVersion4Marker) == std::string::npos)
-      texts.back() = kKaloVersion4Marker;
+        texts[k].find(kKaloVersion4Marker) == std::string::npos)
+      texts[k] = kKaloVersion4Marker;
   }
   return true;
 }

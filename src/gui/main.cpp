@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "app/startup.h"
 #include "gui/subsystems.h"
 #include "ui/headless_host.h"
@@ -35,8 +36,14 @@ int main(int argc, char** argv) {
                  std::strerror(errno));
   }
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The composition root of this run: settings, session, log, command table, dialog views.
+  app::Program program;
+  app::setProgram(&program);
   gui::RegisterSubsystems();
   ui::HeadlessHost host;
   ui::setHost(&host);
-  return app::RunProgram(args);
+  int code = app::RunProgram(args);
+  ui::setHost(nullptr);
+  app::setProgram(nullptr);
+  return code;
 }

@@ -1,5 +1,6 @@
 // The subsystems' commands and start-up steps, shared by tarnovw (headless) and the desktop
 // program; no Qt here, so that the headless program links none.
+#include "app/menu_commands.h"
 #include "app/session.h"
 #include "data/load_command.h"
 #include "device/read_jobs.h"
@@ -11,6 +12,7 @@ namespace gui {
 
 void RegisterSubsystems() {
   // Each subsystem registers its commands (load, fill, read, send) here as it arrives.
+  app::RegisterMenuCommands();
   data::RegisterDataCommands();
   device::RegisterReadCommands();
   report::RegisterReportCommands();

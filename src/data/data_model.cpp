@@ -121,8 +121,7 @@ DataModel::ImageResult DataModel::setImage(std::unique_ptr<char[]> image, size_t
   clear();
   SplitImage split = splitImage(std::string_view(image.get(), size));
   if (!split.header) return ImageResult::InvalidHeader;
-  image_ = std::move(image);
-  imageSize_ = size;
+  image_ = Image(std::move(image), size);
   typeCode_ = split.header->type->code;
   version_ = split.header->version;
   fileKind_ = split.header->type->kind;
@@ -138,6 +137,15 @@ DataModel::ImageResult DataModel::setImage(std::unique_ptr<char[]> image, size_t
   return records_.empty() ? ImageResult::NoRecords : ImageResult::Ok;
 }
 
+DataModel::Image::Image(const Image& other) : bytes(new char[other.size ? other.size : 1]), size(other.size) {
+  if (size) std::memcpy(bytes.get(), other.bytes.get(), size);
+}
+
+DataModel::Image& DataModel::Image::operator=(const Image& other) {
+  if (this != &other) *this = Image(other);
+  return *this;
+}
+
 DataModel::ImageResult DataModel::setImage(std::string_view image, int filterIndex) {
   std::unique_ptr<char[]> copy(new char[image.size() ? image.size() : 1]);
   if (!image.empty()) std::memcpy(copy.get(), image.data(), image.size());
@@ -145,8 +153,7 @@ DataModel::ImageResult DataModel::setImage(std::string_view image, int filterInd
 }
 
 void DataModel::clear() {
-  image_.reset();
-  imageSize_ = 0;
+  image_ = Image();
   records_.clear();
   records_.shrink_to_fit();
   selection_.clear();
@@ -367,14 +374,14 @@ void DataModel::replaceRecordLine(size_t index, const std::string& line) {
   if (index >= records_.size()) return;
   const std::uint32_t offset = records_[index].offset;
   const std::uint32_t oldLength = records_[index].length;
-  const size_t tail = imageSize_ - offset - oldLength;
-  const size_t newSize = imageSize_ - oldLength + line.size();
+  const char* old = image_.bytes.get();
+  const size_t tail = image_.size - offset - oldLength;
+  const size_t newSize = image_.size - oldLength + line.size();
   std::unique_ptr<char[]> rebuilt(new char[newSize ? newSize : 1]);
-  std::memcpy(rebuilt.get(), image_.get(), offset);
+  std::memcpy(rebuilt.get(), old, offset);
   std::memcpy(rebuilt.get() + offset, line.data(), line.size());
-  std::memcpy(rebuilt.get() + offset + line.size(), image_.get() + offset + oldLength, tail);
-  image_ = std::move(rebuilt);
-  imageSize_ = newSize;
+  std::memcpy(rebuilt.get() + offset + line.size(), old + offset + oldLength, tail);
+  image_ = Image(std::move(rebuilt), newSize);
   const long long diff = static_cast<long long>(line.size()) - oldLength;
   for (auto& r : records_) {
     if (r.offset == offset) r.length = static_cast<std::uint32_t>(line.size());

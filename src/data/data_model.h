@@ -82,7 +82,7 @@ class DataModel {
   // No file loaded any more.
   void clear();
 
-  std::string_view image() const { return {image_.get(), imageSize_}; }
+  std::string_view image() const { return {image_.bytes.get(), image_.size}; }
   int fileKind() const { return fileKind_; }
   void setFileKind(int kind) { fileKind_ = kind; }
   const std::string& version() const { return version_; }
@@ -143,8 +143,18 @@ class DataModel {
   void tokenize(size_t index, int limit);
   void giveAutomaticNumber(size_t index, int kind);
 
-  std::unique_ptr<char[]> image_;
-  size_t imageSize_ = 0;
+  // The file image; a copy of the model (kept while another file loads) copies its bytes.
+  struct Image {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    Image() = default;
+    Image(std::unique_ptr<char[]> b, size_t n) : bytes(std::move(b)), size(n) {}
+    Image(const Image& other);
+    Image& operator=(const Image& other);
+    Image(Image&&) noexcept = default;
+    Image& operator=(Image&&) noexcept = default;
+  };
+  Image image_;
   std::vector<RecordEntry> records_;
   std::vector<bool> selection_;
   int fileKind_ = -1;

@@ -74,8 +74,13 @@ struct SimulatorRun {
   testersim::Simulator sim;
   std::atomic<bool> stop{false};
   std::thread thread;
-  explicit SimulatorRun(testersim::SimOptions opt, std::string* error)
-      : sim(*testersim::parseDescription(example(), error), opt) {}
+  // The example tester, every byte paced at the line's rate.
+  SimulatorRun() : sim(*testersim::parseDescription(example(), nullptr), pacedOptions()) {}
+  static testersim::SimOptions pacedOptions() {
+    testersim::SimOptions opt;
+    opt.pace = true;
+    return opt;
+  }
   bool start(std::string* error) {
     if (!sim.start(error)) return false;
     platform::IniFile(app::settings().iniPath).writeString("PORTS", "COM1", sim.devicePath());
@@ -94,9 +99,7 @@ void Kalorin204DownloadJob(benchmark::State& state) {
   ui::HeadlessHost host(std::vector<std::string>{}, nullptr);
   ui::setHost(&host);
   std::string error;
-  testersim::SimOptions opt;
-  opt.pace = true;
-  SimulatorRun run(opt, &error);
+  SimulatorRun run;
   if (!run.start(&error)) {
     state.SkipWithError(error.c_str());
     return;
@@ -127,9 +130,7 @@ void Kalorin204PacedDownload(benchmark::State& state) {
     app::dumpLog().start();
   }
   std::string error;
-  testersim::SimOptions opt;
-  opt.pace = true;
-  SimulatorRun run(opt, &error);
+  SimulatorRun run;
   if (!run.start(&error)) {
     state.SkipWithError(error.c_str());
     return;

@@ -1,20 +1,28 @@
-// Loading a 50 MB file of 100000 appliance records (read, split, the kind of every record, the
-// record list filled and taken) and sorting 100000 records by two keys. The reference is reading
-// the same file and counting its lines, as `wc -l` does.
+// Loading a 50 MB file of 100000 appliance records and sorting them by two keys, each next to its
+// reference measured in the same run:
+// - the load of a batch job (read, split, the kind of every record, all selected) against reading
+//   the same file and counting its lines, as `wc -l` does; with its peak memory above the file size;
+// - the load with the record list filled and taken, as the desktop does (for information);
+// - the record sort against std::stable_sort of the same keys, extraction included on both sides:
+//   the reference finds the two fields in each line with plain string searches.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <numeric>
 #include <string>
 
 #include "app/session.h"
-#include "app/settings.h"
+#include "data/data_model.h"
 #include "data/data_writer.h"
 #include "data/loading.h"
 #include "data/record_sort.h"
-#include "data/data_model.h"
 #include "platform/files.h"
+#include "support/ratio.h"
 #include "ui/headless_host.h"
 
 namespace {
@@ -44,10 +52,25 @@ const std::string& benchFile() {
   return path;
 }
 
-void BM_ReadAndCountLines(benchmark::State& state) {
+long statusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+  return 0;
+}
+
+struct Headless {
+  ui::HeadlessHost host{std::vector<std::string>{}, nullptr};
+  Headless() { ui::setHost(&host); }
+  ~Headless() { ui::setHost(nullptr); }
+};
+
+void ReadAndCountLines(benchmark::State& state) {
   const std::string& p = benchFile();
   static char buffer[1 << 16];
   for (auto _ : state) {
+    benchratio::Stopwatch watch("wc");
     FILE* f = std::fopen(p.c_str(), "rb");
     long lines = 0;
     size_t n;
@@ -56,33 +79,99 @@ void BM_ReadAndCountLines(benchmark::State& state) {
     benchmark::DoNotOptimize(lines);
   }
 }
-BENCHMARK(BM_ReadAndCountLines)->Unit(benchmark::kMillisecond);
 
-void BM_LoadDataFile(benchmark::State& state) {
+void LoadBatchJob(benchmark::State& state) {
   const std::string& p = benchFile();
-  ui::HeadlessHost host({}, nullptr);
-  ui::setHost(&host);
+  Headless headless;
+  app::session().options.batchDataFile = p;
   for (auto _ : state) {
-    int ok = data::LoadDataFile(p);
-    benchmark::DoNotOptimize(ok);
+    benchratio::Stopwatch watch("load");
+    benchmark::DoNotOptimize(data::LoadDataFile(p));
   }
+  // Peak memory of one more load, above what the process held before it.
+  data::model().clear();
+  std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
+  long before = statusKb("VmRSS:");
+  data::LoadDataFile(p);
+  long peak = statusKb("VmHWM:");
   state.counters["records"] = static_cast<double>(data::model().recordCount());
-  ui::setHost(nullptr);
-}
-BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond);
-
-void BM_SortRecordsTwoKeys(benchmark::State& state) {
-  app::session().options.batchDataFile = benchFile();
-  ui::HeadlessHost host({}, nullptr);
-  ui::setHost(&host);
-  data::LoadDataFile(benchFile());
-  for (auto _ : state) data::SortRecords(data::model(), {{28, 1}, {22, -1}});
-  state.counters["records"] = static_cast<double>(data::model().recordCount());
-  ui::setHost(nullptr);
+  state.counters["peak_above_file_MB"] =
+      (static_cast<double>(peak - before) * 1024 - static_cast<double>(*platform::fileSize(p))) / 1e6;
   app::session().options.batchDataFile.clear();
 }
-BENCHMARK(BM_SortRecordsTwoKeys)->Unit(benchmark::kMillisecond);
+
+void LoadWithRecordList(benchmark::State& state) {
+  const std::string& p = benchFile();
+  Headless headless;
+  for (auto _ : state) benchmark::DoNotOptimize(data::LoadDataFile(p));
+}
+
+const std::vector<data::SortField> kKeys = {{28, 1}, {22, -1}};
+
+// The reference: the two fields found by plain searches for their tokens, their sort keys, and
+// std::stable_sort of the record indexes by them.
+void StableSortOfExtractedKeys(benchmark::State& state) {
+  Headless headless;
+  app::session().options.batchDataFile = benchFile();
+  data::LoadDataFile(benchFile());
+  data::DataModel& m = data::model();
+  for (auto _ : state) {
+    benchratio::Stopwatch watch("stable_sort");
+    const size_t count = m.recordCount();
+    std::vector<double> keys(count * 2);
+    for (size_t r = 0; r < count; ++r) {
+      std::string_view line = m.recordLine(r), values[2];
+      for (size_t at = 0; at < line.size();) {
+        size_t end = std::min(line.find('\0', at), line.size());
+        std::string_view token = line.substr(at, end - at);
+        size_t comma = token.find(',');
+        if (comma != std::string_view::npos) {
+          int number = 0;
+          std::from_chars(token.data(), token.data() + comma, number);
+          for (size_t k = 0; k < 2; ++k)
+            if (number == kKeys[k].field) values[k] = token.substr(comma + 1);
+        }
+        at = end + 1;
+      }
+      for (size_t k = 0; k < 2; ++k) keys[r * 2 + k] = data::sortKey(values[k]);
+    }
+    std::vector<size_t> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      for (size_t k = 0; k < 2; ++k) {
+        double ka = keys[a * 2 + k], kb = keys[b * 2 + k];
+        if (ka != kb) return kKeys[k].direction < 0 ? ka > kb : ka < kb;
+      }
+      return false;
+    });
+    benchmark::DoNotOptimize(order.data());
+  }
+  app::session().options.batchDataFile.clear();
+}
+
+void SortRecordsTwoKeys(benchmark::State& state) {
+  Headless headless;
+  app::session().options.batchDataFile = benchFile();
+  data::LoadDataFile(benchFile());
+  for (auto _ : state) {
+    benchratio::Stopwatch watch("sort");
+    data::SortRecords(data::model(), kKeys);
+  }
+  state.counters["records"] = static_cast<double>(data::model().recordCount());
+  app::session().options.batchDataFile.clear();
+}
+
+BENCHMARK(ReadAndCountLines)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(LoadBatchJob)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(LoadWithRecordList)->Unit(benchmark::kMillisecond);
+BENCHMARK(StableSortOfExtractedKeys)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(SortRecordsTwoKeys)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::runAndPrintRatios(
+      argc, argv,
+      {{"load (batch job) / read and count lines", "load", "wc", 3},
+       {"record sort / std::stable_sort of the extracted keys", "sort", "stable_sort", 2}});
+}

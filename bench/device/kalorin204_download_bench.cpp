@@ -1,7 +1,11 @@
-// The KALORIN 204 download against the simulator with real line pacing at 28800 baud: the wall
-// time next to the pure wire time of its bytes (each image byte goes out and comes back as echo,
-// 10 bits a byte), and the CPU time the reading thread spends meanwhile. A reader that spun while
-// waiting would show a CPU time close to the wall time.
+// The KALORIN 204 against the simulator with real line pacing (the simulator keeps every byte on
+// the wire for its 10 bits at the line's rate, on absolute deadlines):
+// - the whole download job (identification, key commands, presence, memory, sum) next to the wire
+//   time of the bytes it waits for plus the waits the tester's protocol prescribes (500 ms before
+//   each command, the 200 ms drain after the identification line, 100 ms before the rate switch);
+//   the ratio is printed at the end;
+// - the memory transfer alone next to the wire time of its bytes, with and without the dump log.
+// The CPU time the reading thread spends shows that it sleeps while it waits.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -20,6 +24,7 @@
 #include "platform/paths.h"
 #include "tools/testersim/image_encoder.h"
 #include "tools/testersim/simulator.h"
+#include "support/ratio.h"
 #include "ui/headless_host.h"
 
 namespace {
@@ -47,6 +52,73 @@ struct PrivateFolder {
   }
 };
 
+// Seconds on the wire for n bytes at a rate (10 bits a byte).
+double wire(double bytes, int rate) { return bytes * 10 / rate; }
+
+constexpr int kCommandRate = 9600, kTransferRate = 28800;
+const char* const kKeyCommands[] = {"SWITCH0!PC", "TASTE0!DOWN", "TASTE0!DOWN", "TASTE0!DOWN",
+                                    "TASTE0!DOWN", "TASTE0!START", "TASTE0!DOWN"};
+
+// What the job cannot do faster: the prescribed waits, and the bytes it has to wait for on the
+// wire (the identification command and its answer, the presence answer, the memory with its
+// echoes, the read command, the sum and its confirmation). The key commands go out during the
+// waits and cost no extra time.
+double jobFloorSeconds(const std::string& idLine) {
+  double waits = (1 + std::size(kKeyCommands)) * 0.5 + 0.2 + 0.1;
+  double bytes9600 = std::string("IDN0?$XX\r").size() + idLine.size() + 1;
+  double bytes28800 = 1 + 12 + 4 + 2.0 * device::k204ImageSize + 1 + 1;
+  return waits + wire(bytes9600, kCommandRate) + wire(bytes28800, kTransferRate);
+}
+
+struct SimulatorRun {
+  testersim::Simulator sim;
+  std::atomic<bool> stop{false};
+  std::thread thread;
+  // The example tester, every byte paced at the line's rate.
+  SimulatorRun() : sim(*testersim::parseDescription(example(), nullptr), pacedOptions()) {}
+  static testersim::SimOptions pacedOptions() {
+    testersim::SimOptions opt;
+    opt.pace = true;
+    return opt;
+  }
+  bool start(std::string* error) {
+    if (!sim.start(error)) return false;
+    platform::IniFile(app::settings().iniPath).writeString("PORTS", "COM1", sim.devicePath());
+    thread = std::thread([this] { sim.run(stop); });
+    return true;
+  }
+  ~SimulatorRun() {
+    stop = true;
+    if (thread.joinable()) thread.join();
+  }
+};
+
+void Kalorin204DownloadJob(benchmark::State& state) {
+  static PrivateFolder folder;
+  const std::string& dir = folder.dir;
+  ui::HeadlessHost host(std::vector<std::string>{}, nullptr);
+  ui::setHost(&host);
+  std::string error;
+  SimulatorRun run;
+  if (!run.start(&error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    benchratio::Stopwatch watch("job");
+    auto port = device::Open204Port(0);
+    bool present = port && device::Check204Present(port.get());
+    int r = present ? device::Read204Memory(port.get(), dir + "/KALO204.BIN", dir + "/data.p2") : -9;
+    device::PortClose(port);
+    if (r != 1) state.SkipWithError("the download failed");
+  }
+  ui::setHost(nullptr);
+  double floor = jobFloorSeconds(device::Kalorin204IdReply());
+  for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) benchratio::add("job_floor", floor);
+  state.counters["wire_and_waits_s"] = floor;
+}
+BENCHMARK(Kalorin204DownloadJob)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+
 void Kalorin204PacedDownload(benchmark::State& state) {
   static PrivateFolder folder;
   const std::string& dir = folder.dir;
@@ -58,17 +130,11 @@ void Kalorin204PacedDownload(benchmark::State& state) {
     app::dumpLog().start();
   }
   std::string error;
-  testersim::SimOptions opt;
-  opt.pace = true;
-  testersim::Simulator sim(*testersim::parseDescription(example(), &error), opt);
-  if (!sim.start(&error)) {
+  SimulatorRun run;
+  if (!run.start(&error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  platform::IniFile(app::settings().iniPath).writeString("PORTS", "COM1", sim.devicePath());
-  std::atomic<bool> stop{false};
-  std::thread simThread([&] { sim.run(stop); });
-
   for (auto _ : state) {
     state.PauseTiming();
     auto port = device::Open204Port(0);  // identification and key commands (fixed waits)
@@ -80,8 +146,6 @@ void Kalorin204PacedDownload(benchmark::State& state) {
     if (r != 1) state.SkipWithError("the download failed");
     state.ResumeTiming();
   }
-  stop = true;
-  simThread.join();
   if (withLog) app::dumpLog().setEnabled(false);
   ui::setHost(nullptr);
 
@@ -103,4 +167,6 @@ BENCHMARK(Kalorin204Decode);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::runAndPrintRatios(argc, argv, {{"204 download job / wire time plus prescribed waits", "job", "job_floor", 1.05}});
+}

@@ -1,6 +1,6 @@
 // Unpacking a 50 MB archive of mixed members (text, binary, runs) with the installer's unpacker and
 // with lhasa from Debian, in one run. The "lhasa" benchmark runs the lha program on the same
-// archive; compare the two times (the ratio is printed at the end).
+// archive; the ratio of the medians is printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +12,7 @@
 
 #include "setup/lha_unpack.h"
 #include "setup/lha_writer.h"
+#include "support/ratio.h"
 
 namespace fs = std::filesystem;
 
@@ -56,17 +57,14 @@ Fixture& fixture() {
   return f;
 }
 
-double g_ours = 0, g_lhasa = 0;
-
 void BM_Unpack(benchmark::State& state) {
   auto& f = fixture();
   for (auto _ : state) {
     fs::remove_all(f.prog);
     fs::create_directories(f.prog);
-    auto t0 = std::chrono::steady_clock::now();
+    benchratio::Stopwatch watch("unpacker");
     setup::LhaUnpacker u;
     if (u.Unpack(f.kit, f.prog, "TARNOVW.001", false) != 1) state.SkipWithError("unpack failed");
-    g_ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
 }
 
@@ -76,22 +74,16 @@ void BM_Lhasa(benchmark::State& state) {
   for (auto _ : state) {
     fs::remove_all(f.ref);
     fs::create_directories(f.ref);
-    auto t0 = std::chrono::steady_clock::now();
+    benchratio::Stopwatch watch("lhasa");
     if (std::system(cmd.c_str()) != 0) state.SkipWithError("lha failed");
-    g_lhasa = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
 }
 
-BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Lhasa)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Lhasa)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  if (g_ours > 0 && g_lhasa > 0)
-    std::printf("unpacker / lhasa time ratio (last iteration): %.2f\n", g_ours / g_lhasa);
-  benchmark::Shutdown();
-  return 0;
+  return benchratio::runAndPrintRatios(argc, argv, {{"LHA unpacker / lhasa", "unpacker", "lhasa", 0.6}});
 }

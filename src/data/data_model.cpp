@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/dumplog.h"
 #include "app/program.h"
@@ -56,6 +57,14 @@ int kindOfRecordHeader(std::string_view header) {
   }
 }
 
+// The kind of every record of the file when its header alone decides it; -1 when the records of
+// the 0701 family tell their own kind (fields 2 and 322).
+int kindDecidedByHeader(int fileKind, std::string_view version) {
+  if (!isDoranexFamily(fileKind)) return fileKind;
+  if (fileKind == kDoranex0701 && startsWith(version, "S4_1.")) return kDoranex4;
+  return -1;
+}
+
 }  // namespace
 
 bool inBatchDataFileJob() { return !app::session().options.batchDataFile.empty(); }
@@ -68,10 +77,8 @@ void setValueTestHook(RecordHook hook) { valueTestHook() = std::move(hook); }
 int recordKindOf(int fileKind, std::string_view version, std::string_view field2, std::string_view field322,
                  const char** standardName) {
   if (standardName) *standardName = nullptr;
-  int kind = fileKind;
-  if (!isDoranexFamily(kind)) return kind;
-  if (kind == kDoranex0701 && startsWith(version, "S4_1.")) return kDoranex4;
-  kind = kindOfRecordHeader(field2);
+  if (int decided = kindDecidedByHeader(fileKind, version); decided >= 0) return decided;
+  int kind = kindOfRecordHeader(field2);
   if ((kind == kDoranex0701 || kind == kDoranex0702 || kind == kDoranex0701_0702) && !startsWith(version, "4.") &&
       !hasLetterAndDigit(field322)) {
     if (standardName)
@@ -90,12 +97,15 @@ int refineRecordKind(int fileKind, std::string_view version, FieldTable& fields)
   return kind;
 }
 
-int kaloVersionOf(std::string_view version, const FieldTable& fields) {
+int kaloVersionOf(std::string_view version, std::string_view field304) {
   if (startsWith(version, "3.")) return 3;
-  if (startsWith(version, "4.") || fields.get(kKaloMarkerField).find(kKaloVersion4Marker) != std::string_view::npos)
-    return 4;
+  if (startsWith(version, "4.") || field304.find(kKaloVersion4Marker) != std::string_view::npos) return 4;
   if (startsWith(version, "5.")) return 5;
   return 0;
+}
+
+int kaloVersionOf(std::string_view version, const FieldTable& fields) {
+  return kaloVersionOf(version, fields.get(kKaloMarkerField));
 }
 
 long takeNextAutoId() {
@@ -107,11 +117,11 @@ long takeNextAutoId() {
   return next;
 }
 
-DataModel::ImageResult DataModel::setImage(std::string image, int filterIndex) {
+DataModel::ImageResult DataModel::setImage(std::unique_ptr<char[]> image, size_t size, int filterIndex) {
   clear();
-  SplitImage split = splitImage(image);
+  SplitImage split = splitImage(std::string_view(image.get(), size));
   if (!split.header) return ImageResult::InvalidHeader;
-  image_ = std::move(image);
+  image_ = Image(std::move(image), size);
   typeCode_ = split.header->type->code;
   version_ = split.header->version;
   fileKind_ = split.header->type->kind;
@@ -128,11 +138,26 @@ DataModel::ImageResult DataModel::setImage(std::string image, int filterIndex) {
   return records_.empty() ? ImageResult::NoRecords : ImageResult::Ok;
 }
 
+DataModel::Image::Image(const Image& other) : bytes(new char[other.size ? other.size : 1]), size(other.size) {
+  if (size) std::memcpy(bytes.get(), other.bytes.get(), size);
+}
+
+DataModel::Image& DataModel::Image::operator=(const Image& other) {
+  if (this != &other) *this = Image(other);
+  return *this;
+}
+
+DataModel::ImageResult DataModel::setImage(std::string_view image, int filterIndex) {
+  std::unique_ptr<char[]> copy(new char[image.size() ? image.size() : 1]);
+  if (!image.empty()) std::memcpy(copy.get(), image.data(), image.size());
+  return setImage(std::move(copy), image.size(), filterIndex);
+}
+
 void DataModel::clear() {
-  image_.clear();
-  image_.shrink_to_fit();
+  image_ = Image();
   records_.clear();
   droppedRecords_ = 0;
+  records_.shrink_to_fit();
   selection_.clear();
   fileKind_ = -1;
   version_.clear();
@@ -145,7 +170,7 @@ void DataModel::clear() {
 std::string_view DataModel::recordLine(size_t index) const {
   if (index >= records_.size()) return {};
   const auto& r = records_[index];
-  return std::string_view(image_).substr(r.offset, r.length);
+  return image().substr(r.offset, r.length);
 }
 
 void DataModel::clearRecords() {
@@ -200,7 +225,8 @@ void DataModel::tokenize(size_t index, int limit) {
 
 int DataModel::recordKind(size_t index) {
   if (index >= records_.size()) return -1;
-  if (!isDoranexFamily(fileKind_)) return fileKind_;
+  // A header that decides the kind of every record spares the look into the record.
+  if (int decided = kindDecidedByHeader(fileKind_, version_); decided >= 0) return decided;
   // Only fields 2 and 322 decide; the field table is left alone.
   char field2[kSlotBytes], field322[kSlotBytes];
   size_t len2 = 0, len322 = 0;
@@ -212,6 +238,75 @@ int DataModel::recordKind(size_t index) {
   });
   return recordKindOf(fileKind_, version_, std::string_view(field2, len2), std::string_view(field322, len322),
                       nullptr);
+}
+
+bool DataModel::extractFields(size_t index, const std::vector<int>& numbers, std::vector<std::string>& texts) {
+  if (index >= records_.size() || templateTestCount() > 0) return false;
+  const bool hooksRun = !inPlainFill() && (producerHook() || valueTestHook());
+  if (hooksRun) return false;
+  // The fields asked for and those that decide the kind, the layout and the automatic number,
+  // as the last token of each number left them (OEM bytes).
+  struct Wanted {
+    int number;
+    std::string_view oem;
+    bool seen;
+  };
+  constexpr size_t kMaxWanted = 32;
+  Wanted wanted[kMaxWanted];
+  size_t count = 0;
+  auto want = [&](int n) {
+    for (size_t i = 0; i < count; ++i)
+      if (wanted[i].number == n) return true;
+    if (count == kMaxWanted) return false;
+    wanted[count++] = {n, {}, false};
+    return true;
+  };
+  for (int n : {kRecordHeaderField, kStandardNameField, kKaloMarkerField, identifierField(kDoranex0701),
+                identifierField(kDoranex0700)})
+    want(n);
+  for (int n : numbers)
+    if (!want(n)) return false;
+  // The tokens are split exactly as Parse record splits them; only the wanted ones are kept.
+  forEachToken(recordLine(index), [&](std::string_view token) {
+    auto t = parseToken(token);
+    if (!t || t->number < 1 || t->number > kExtendedFieldLimit) return;
+    for (size_t i = 0; i < count; ++i)
+      if (wanted[i].number == t->number) {
+        wanted[i].oem = t->value;
+        wanted[i].seen = true;
+      }
+  });
+  // A field's text as Parse record converts it, into the caller's slot-sized buffer.
+  auto text = [&](int n, char* buffer) -> std::string_view {
+    for (size_t i = 0; i < count; ++i)
+      if (wanted[i].number == n && wanted[i].seen)
+        return std::string_view(buffer, oemValueToAnsi(wanted[i].oem, buffer, kMaxValueLength));
+    return {};
+  };
+  char a[kSlotBytes], b[kSlotBytes];
+  const char* standard = nullptr;
+  int kind = kindDecidedByHeader(fileKind_, version_);
+  if (kind < 0)
+    kind = recordKindOf(fileKind_, version_, text(kRecordHeaderField, a), text(kStandardNameField, b), &standard);
+  const int kaloVersion = kind == kKaloC ? kaloVersionOf(version_, text(kKaloMarkerField, a)) : 0;
+  const bool extended = inBatchDataFileJob() || kaloVersion == 4 || kaloVersion == 5;
+  // Outside a plain fill a blank identifier takes an automatic number: only Parse record gives it.
+  if (!inPlainFill()) {
+    int id = identifierField(kind);
+    if (id != 0 && isBlank(text(id, a))) return false;
+  }
+  texts.resize(numbers.size());
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    const int n = numbers[k];
+    if (n < 1 || n > kMaxFieldNumber || (n > kFieldLimit && !extended)) texts[k].clear();
+    else if (n == kStandardNameField && standard) texts[k] = standard;
+    else texts[k] = text(n, a);
+    // Outside a plain fill Parse record writes the version-4 marker into a record that lacks it.
+    if (n == kKaloMarkerField && !inPlainFill() && kaloVersion == 4 &&
+        texts[k].find(kKaloVersion4Marker) == std::string::npos)
+      texts[k] = kKaloVersion4Marker;
+  }
+  return true;
 }
 
 int DataModel::parseRecord(size_t index) {
@@ -281,7 +376,14 @@ void DataModel::replaceRecordLine(size_t index, const std::string& line) {
   if (index >= records_.size()) return;
   const std::uint32_t offset = records_[index].offset;
   const std::uint32_t oldLength = records_[index].length;
-  image_.replace(offset, oldLength, line);
+  const char* old = image_.bytes.get();
+  const size_t tail = image_.size - offset - oldLength;
+  const size_t newSize = image_.size - oldLength + line.size();
+  std::unique_ptr<char[]> rebuilt(new char[newSize ? newSize : 1]);
+  std::memcpy(rebuilt.get(), old, offset);
+  std::memcpy(rebuilt.get() + offset, line.data(), line.size());
+  std::memcpy(rebuilt.get() + offset + line.size(), old + offset + oldLength, tail);
+  image_ = Image(std::move(rebuilt), newSize);
   const long long diff = static_cast<long long>(line.size()) - oldLength;
   for (auto& r : records_) {
     if (r.offset == offset) r.length = static_cast<std::uint32_t>(line.size());

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,7 @@ int recordKindOf(int fileKind, std::string_view version, std::string_view field2
                  const char** standardName);
 // For kind 1: 3, 4 or 5 when the version (or, for 4, the marker in field 304) selects that layout.
 int kaloVersionOf(std::string_view version, const FieldTable& fields);
+int kaloVersionOf(std::string_view version, std::string_view field304);
 
 // The DDE partner's request for a table export file (its state 1 means waiting for a file; a
 // successful load turns it into 2).
@@ -73,14 +75,16 @@ class DataModel {
 
   // Takes a file image: splits it, sets kind and version. The kind of a "VDE0100" file is 1 when
   // it was opened through filter 2. Clears automatic numbers, selection and the field table. On
-  // InvalidHeader nothing is loaded.
-  ImageResult setImage(std::string image, int filterIndex);
+  // InvalidHeader nothing is loaded. The first form takes over a buffer the file was read into
+  // (never zero-filled: up to 50 MB would be written twice), the second copies the bytes.
+  ImageResult setImage(std::unique_ptr<char[]> image, size_t size, int filterIndex);
+  ImageResult setImage(std::string_view image, int filterIndex);
   // Record lines of the last image beyond the record limit, which were not taken.
   size_t droppedRecords() const { return droppedRecords_; }
   // No file loaded any more.
   void clear();
 
-  const std::string& image() const { return image_; }
+  std::string_view image() const { return {image_.bytes.get(), image_.size}; }
   int fileKind() const { return fileKind_; }
   void setFileKind(int kind) { fileKind_ = kind; }
   const std::string& version() const { return version_; }
@@ -112,6 +116,11 @@ class DataModel {
   int parseRecord(size_t index);
   // Only the data kind of a record; the field table and the record in it stay as they are.
   int recordKind(size_t index);
+  // The texts that Parse record would leave in the given fields (numbers 1..550), read from the
+  // record's tokens alone, without filling the field table. False when only a whole parse can
+  // tell: while the producers or the value test run on each parse, while "/@" is in force, or
+  // when the record is due an automatic number (which a parse gives, in record order).
+  bool extractFields(size_t index, const std::vector<int>& numbers, std::vector<std::string>& texts);
   // Get field: the text of a field of record number recordNo (1-based), cut to maxLength; the
   // record is parsed first unless it is the one in the field table. "" for a field outside
   // 0..550 or a record that does not exist.
@@ -136,7 +145,18 @@ class DataModel {
   void tokenize(size_t index, int limit);
   void giveAutomaticNumber(size_t index, int kind);
 
-  std::string image_;
+  // The file image; a copy of the model (kept while another file loads) copies its bytes.
+  struct Image {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    Image() = default;
+    Image(std::unique_ptr<char[]> b, size_t n) : bytes(std::move(b)), size(n) {}
+    Image(const Image& other);
+    Image& operator=(const Image& other);
+    Image(Image&&) noexcept = default;
+    Image& operator=(Image&&) noexcept = default;
+  };
+  Image image_;
   std::vector<RecordEntry> records_;
   size_t droppedRecords_ = 0;
   std::vector<bool> selection_;

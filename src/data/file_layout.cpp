@@ -44,7 +44,7 @@ SplitImage splitImage(std::string_view image, size_t maxRecords) {
     while (i < size && (data[i] == '\r' || data[i] == '\n')) ++i;
     if (i >= size) break;
     size_t start = i;
-    while (i < size && data[i] != '\r' && data[i] != '\n') ++i;
+    i = static_cast<size_t>(findLineEnd(data + start, data + size) - data);
     std::string_view line(data + start, i - start);
     if (first) {
       out.header = parseHeader(line);

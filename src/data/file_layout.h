@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/byte_scan.h"
 #include "data/data_kind.h"
 
 namespace data {
@@ -72,14 +73,9 @@ void forEachToken(std::string_view line, Fn&& fn) {
     // The token runs to the next separator after its first character; most tokens hold no control
     // byte and are handed over in place.
     const char* start = p++;
-    bool clean = true;
-    while (p < end) {
-      unsigned char c = static_cast<unsigned char>(*p);
-      if (c == 0 || c == ';' || c == '\r' || c == '\n') break;
-      if (c < 0x20 && c != '\t') clean = false;
-      ++p;
-    }
-    if (clean) {
+    bool control = false;
+    p = findTokenEnd(p, end, &control);
+    if (!control) {
       size_t len = static_cast<size_t>(p - start);
       fn(std::string_view(start, len < kMaxTokenLength ? len : kMaxTokenLength));
     } else {

@@ -1,11 +1,14 @@
 #include "data/loading.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <bitset>
 #include <cerrno>
+#include <cstdint>
+#include <memory>
 #include <new>
 
 #include "app/dumplog.h"
@@ -34,6 +37,20 @@ struct FileCloser {
 
 void reportInvalid(const std::string& path, long reached) {
   app::MsgBox(app::kMbError, msg::kInvalidDataFile, path.c_str(), kInvalidFileBase + reached);
+}
+
+// The buffer a file is read into: never zero-filled first (that would write every byte twice),
+// and backed by huge pages where the kernel offers them, so that reading 50 MB into it takes a few
+// dozen page faults instead of twelve thousand. nullptr when the memory is not there.
+std::unique_ptr<char[]> newImageBuffer(size_t size) {
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  if (buffer && size >= 2 * kHugePage) {
+    std::uintptr_t at = reinterpret_cast<std::uintptr_t>(buffer.get());
+    std::uintptr_t from = (at + kHugePage - 1) & ~(kHugePage - 1), to = (at + size) & ~(kHugePage - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  }
+  return buffer;
 }
 
 void forgetLoad(DataModel& m) {
@@ -91,16 +108,14 @@ int LoadDataFile(const std::string& path) {
     reportInvalid(path, size);
     return 0;
   }
-  std::string image;
-  try {
-    image.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
+  std::unique_ptr<char[]> image = newImageBuffer(static_cast<size_t>(size));
+  if (!image) {
     app::MsgBox(app::kMbError, msg::kOutOfMemory, size);
     return 0;
   }
   long got = 0;
   while (got < size) {
-    ssize_t n = ::read(fd, image.data() + got, static_cast<size_t>(size - got));
+    ssize_t n = ::read(fd, image.get() + got, static_cast<size_t>(size - got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += n;
@@ -110,7 +125,7 @@ int LoadDataFile(const std::string& path) {
     return 0;
   }
 
-  switch (m.setImage(std::move(image), app::settings().lfiPP)) {
+  switch (m.setImage(std::move(image), static_cast<size_t>(size), app::settings().lfiPP)) {
     case DataModel::ImageResult::InvalidHeader:
       reportInvalid(path, 0);
       return 0;

@@ -1,6 +1,7 @@
 #include "data/oem_text.h"
 
 #include <array>
+#include <cstring>
 
 namespace data {
 namespace {
@@ -67,7 +68,12 @@ size_t oemValueToAnsi(std::string_view oem, char* out, size_t capacity) {
     if (total < capacity) out[total] = static_cast<char>(c);
     ++total;
   };
-  for (char ch : oem) {
+  // Printable ASCII stays as it is: most values are nothing else, and go over in one copy.
+  size_t plain = 0;
+  while (plain < oem.size() && static_cast<unsigned char>(oem[plain]) - 0x20u < 0x5Fu) ++plain;
+  std::memcpy(out, oem.data(), plain < capacity ? plain : capacity);
+  total = plain;
+  for (char ch : oem.substr(plain)) {
     unsigned char c = static_cast<unsigned char>(ch);
     if (isOhmSign(c)) {
       put('O'), put('h'), put('m');

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 
 #include "data/data_model.h"
 #include "data/file_layout.h"
@@ -30,10 +31,23 @@ void SortRecords(DataModel& model, const std::vector<SortField>& keys) {
   }
   const size_t width = keys.size();
   std::vector<double> table(count * width);
+  // Only the key fields are read from each record where that gives what a parse would; the others
+  // (producers running, an automatic number due) are parsed whole, in record order as before.
+  std::vector<int> numbers;
+  for (const auto& k : keys) numbers.push_back(k.field);
+  std::vector<std::string> texts;
+  bool lastParsed = false;
   for (size_t r = 0; r < count; ++r) {
-    model.parseRecord(r);
-    for (size_t k = 0; k < width; ++k) table[r * width + k] = sortKey(model.fields().get(keys[k].field));
+    lastParsed = !model.extractFields(r, numbers, texts);
+    if (lastParsed) {
+      model.parseRecord(r);
+      for (size_t k = 0; k < width; ++k) table[r * width + k] = sortKey(model.fields().get(keys[k].field));
+    } else {
+      for (size_t k = 0; k < width; ++k) table[r * width + k] = sortKey(texts[k]);
+    }
   }
+  // The field table ends holding the last record, as after parsing them all.
+  if (!lastParsed) model.parseRecord(count - 1);
   // Equal keys never change places, so a stable sort gives exactly the order of the neighbour
   // exchanges, in n log n instead of n squared.
   std::vector<size_t> order(count);

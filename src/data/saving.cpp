@@ -153,8 +153,8 @@ int SaveChangedData() {
     if (answer->filterIndex >= 1 && answer->filterIndex <= 5) app::settings().lfiPP = answer->filterIndex;
     // Straight to the target through a fresh temporary name beside it. Only when that fails is a
     // copy kept in the current folder, in a new file that never replaces one already there.
-    if (!platform::writeFileAtomic(answer->path, m.image())) {
-      std::string kept = keepUnsavedCopy(m.image());
+    if (!platform::writeFileAtomic(answer->path, std::string(m.image()))) {
+      std::string kept = keepUnsavedCopy(std::string(m.image()));
       if (kept.empty()) {
         app::MsgBox(app::kMbError, msg::kCannotWrite, kSaveTempName);
         continue;

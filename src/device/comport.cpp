@@ -141,7 +141,10 @@ int PortWriteByte(ComPort* port, std::uint8_t byte) {
   return r;
 }
 
-int PortReadByte(ComPort* port, std::uint8_t* out) {
+namespace {
+
+// One byte, waiting at most timeoutMs for it (sleeping on the line, never spinning).
+int readByteWithin(ComPort* port, std::uint8_t* out, std::int64_t timeoutMs) {
   platform::Clock& clock = platform::clock();
   std::int64_t start = clock.tickMs();
   for (;;) {
@@ -154,12 +157,16 @@ int PortReadByte(ComPort* port, std::uint8_t* out) {
     }
     if (r < 0) return 0;
     std::int64_t elapsed = clock.tickMs() - start;
-    if (elapsed > kByteTimeoutMs) return 0;
-    std::int64_t left = kByteTimeoutMs + 1 - elapsed;
+    if (elapsed > timeoutMs) return 0;
+    std::int64_t left = timeoutMs + 1 - elapsed;
     if (port && port->line) port->line->waitReadable(left);
     else clock.sleepMs(left);
   }
 }
+
+}  // namespace
+
+int PortReadByte(ComPort* port, std::uint8_t* out) { return readByteWithin(port, out, kByteTimeoutMs); }
 
 std::string PortReadLine(ComPort* port, int size) {
   platform::Clock& clock = platform::clock();
@@ -171,10 +178,12 @@ std::string PortReadLine(ComPort* port, int size) {
     if (b == 0x0D) break;
     if (b >= 0x20) line.push_back(static_cast<char>(b));
   }
+  // The drain takes what follows the line for 200 ms; a quiet line ends it at those 200 ms, not
+  // after a whole byte time-out.
   std::int64_t drainStart = clock.tickMs();
-  while (clock.tickMs() - drainStart < kLineDrainMs) {
+  for (std::int64_t left; (left = kLineDrainMs - (clock.tickMs() - drainStart)) > 0;) {
     std::uint8_t b = 0;
-    if (!PortReadByte(port, &b)) break;
+    if (!readByteWithin(port, &b, left)) break;
   }
   return line;
 }

@@ -1,56 +1,48 @@
-// tarnovw: the desktop program. It runs with Qt when a display is there, and headless (batch jobs,
-// scripts, tests) when TARNOVW_UI=headless is set or no display is available.
-#include <QApplication>
-#include <QScreen>
+// tarnovw: the program. Batch jobs, scripts and tests (TARNOVW_UI=headless, or no display) run
+// here without loading any library of the desktop; a start with a display becomes the desktop
+// program tarnovw-desktop beside it (exec, same process), which alone links Qt.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "app/dumplog.h"
-#include "app/front_end.h"
 #include "app/program.h"
 #include "app/startup.h"
-#include "gui/look.h"
-#include "gui/qt_front_end.h"
-#include "gui/qt_front_keeper.h"
-#include "gui/qt_host.h"
-#include "gui/service_button.h"
 #include "gui/subsystems.h"
-#include "gui/ui_script.h"
 #include "ui/headless_host.h"
 
+namespace {
+
+// Beside this executable (whatever TARNOVW_PROGRAM_DIR says about the program's files).
+std::string besideThisProgram(const char* name) {
+  char self[4096];
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string("./");
+  return dir.substr(0, dir.rfind('/') + 1) + name;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (!ui::headlessWanted()) {
+    std::string desktop = besideThisProgram("tarnovw-desktop");
+    std::vector<char*> desktopArgs(argv, argv + argc + 1);
+    desktopArgs[0] = desktop.data();
+    ::execv(desktop.c_str(), desktopArgs.data());
+    std::fprintf(stderr, "tarnovw: %s cannot be started (%s); running without a window\n", desktop.c_str(),
+                 std::strerror(errno));
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   // The composition root of this run: settings, session, log, command table, dialog views.
   app::Program program;
   app::setProgram(&program);
   gui::RegisterSubsystems();
-  if (ui::headlessWanted()) {
-    ui::HeadlessHost host;
-    ui::setHost(&host);
-    int code = app::RunProgram(args);
-    ui::setHost(nullptr);
-    app::setProgram(nullptr);
-    return code;
-  }
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("TARNOVW"));
-  gui::QtHost host;
+  ui::HeadlessHost host;
   ui::setHost(&host);
-  gui::QtFrontEnd frontEnd(host);
-  app::setFrontEnd(&frontEnd);
-  gui::InstallDesktopDialogs(host);
-  gui::InstallLook();
-  gui::InstallFrontKeeper();
-  gui::InstallServiceButtons();
-  gui::InstallQuitSignalHandlers();
-  gui::UiScript::startFromEnvironment();  // end-to-end runs act through the widgets
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    app::dumpLog().setScreen(screen->size().width(), screen->size().height(), screen->depth());
   int code = app::RunProgram(args);
-  gui::RemoveFrontKeeper();
-  gui::RemoveLook();
-  gui::RemoveDesktopDialogs();
-  app::setFrontEnd(nullptr);
   ui::setHost(nullptr);
   app::setProgram(nullptr);
   return code;

@@ -2,21 +2,14 @@
 
 #include <QApplication>
 
-#include "app/menu_commands.h"
 #include "app/program.h"
-#include "app/service_commands.h"
-#include "app/session.h"
 #include "data/dialogs.h"
-#include "data/load_command.h"
-#include "device/read_jobs.h"
 #include "gui/kind_choice_dialog.h"
 #include "gui/qt_host.h"
 #include "gui/next_step_dialog.h"
 #include "gui/port_choice_dialog.h"
 #include "gui/record_list_dialog.h"
 #include "gui/value_test_dialog.h"
-#include "online/limits_table.h"
-#include "report/report_hooks.h"
 #include "report/valuetest/next_step.h"
 #include "report/valuetest/value_test_form.h"
 
@@ -29,17 +22,6 @@ void keepInFrontWithoutOwner(QDialog& dialog) {
 }
 
 }  // namespace
-
-void RegisterSubsystems() {
-  // Each subsystem registers its commands (load, fill, read, send) here as it arrives.
-  app::RegisterMenuCommands();
-  data::RegisterDataCommands();
-  device::RegisterReadCommands();
-  report::RegisterReportCommands();
-  app::RegisterServiceCommands();
-  // A test station (pmode 1) starts only with a valid limits file.
-  app::session().hooks.loadOnlineLimits = [] { return online::LoadStationLimits(); };
-}
 
 void InstallDesktopDialogs(QtHost& host) {
   app::Presenters& views = app::presenters();

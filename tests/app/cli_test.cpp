@@ -310,4 +310,17 @@ TEST_F(CliTest, SecondInteractiveStartShowsTheFirstAndABatchJobRunsBeside) {
             std::string::npos);
 }
 
+// A batch job without a display loads none of the desktop's libraries (Qt Widgets, Gui, DBus),
+// whether headless is asked for or no display is there; the loader's own trace shows what it loads.
+TEST_F(BatchFillTest, AHeadlessBatchJobLoadsNoQtLibrary) {
+  for (std::string env : {"TARNOVW_UI=headless LD_DEBUG=libs",
+                          "-u TARNOVW_UI -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LD_DEBUG=libs"}) {
+    EXPECT_EQ(run("-p " + data + " " + form, env), 0);
+    EXPECT_EQ(resultFile().substr(0, 4), "OK\r\n") << env;
+    EXPECT_NE(errText.find("libc.so"), std::string::npos) << env;  // the trace is there
+    EXPECT_EQ(errText.find("libQt6"), std::string::npos) << env;
+    EXPECT_EQ(errText.find("libdbus"), std::string::npos) << env;
+  }
+}
+
 }  // namespace

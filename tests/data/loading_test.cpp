@@ -177,7 +177,7 @@ TEST_F(LoadingTest, WriteBackReplacesAndAppendsTokensThatReloadAsWritten) {
   EXPECT_EQ(m().recordLine(0), "27,A1\0" "30,0,12 Ohm\0" "40,alt\0" "41,neu \xE6" "A\0" "42,-"s);
   EXPECT_EQ(field(2, 27), "A2");  // the next record moved with the grown line
 
-  ASSERT_TRUE(platform::writeFileAtomic(file, m().image()));
+  ASSERT_TRUE(platform::writeFileAtomic(file, std::string(m().image())));
   ASSERT_EQ(data::LoadDataFile(file), 1);
   EXPECT_EQ(field(1, 41), "neu \xB5" "A");
   EXPECT_EQ(field(1, 42), "-");

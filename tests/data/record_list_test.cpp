@@ -276,4 +276,71 @@ TEST_F(RecordListTest, SortRecordsCarriesAutomaticNumbers) {
   EXPECT_EQ(m().getField(2, 27), "@001");
 }
 
+// Reading only some fields of a record gives exactly the texts Parse record leaves in them, for
+// records that test every rule of the tokens and of the kind, in a plain fill, a batch job and
+// neither; when a parse would run producers or give an automatic number, it declines.
+TEST_F(RecordListTest, ExtractedFieldsAreWhatParseRecordLeaves) {
+  const std::string longValue(300, 'x');
+  const std::string header40 = std::string(12, '0') + "5" + std::string(27, '0');
+  const std::string files[] = {
+      // 0701 family: kinds from field 2, field 322 named when it lacks letter and digit.
+      "VDE0701\r\n2," + header40 + "\0" "27,A1\0" "22,1.2.05\0" "322,\0" "28, Kunde ; 24,x\0" "501,hoch\0"
+      "\r\n27,A2\0" "28,\x01K\x02unde\0" "28,zweite\0" "322,DIN 1\0" "0,null\0" "551,weg\0" "22,\xEA\r\n"
+      "27,A3;28,semi;;22,12:30;"s + "24," + longValue + "\r\n"s,
+      "VDE0701,4.0\r\n27,B1\0" "2,kurz\0" "322,\0" "28,b\0" "\r\n"s,
+      "VDE0701,S4_1.0\r\n27,C1\0" "28,c\0" "322,\0" "\r\n"s,
+      // KALO C: the version-4 marker in field 304 makes fields above 500 count.
+      "VDE0101,2.0\r\n304,VDE0101,4.\0" "123,Haus\0" "505,B16\0" "\r\n123,Hof\0" "505,C10\0" "304,alt\0" "\r\n"s,
+      "VDE0101,4.01\r\n123,Dach\0" "505,B10\0" "\r\n"s,
+  };
+  const std::vector<int> numbers = {2, 22, 24, 27, 28, 304, 322, 123, 501, 505, 550, 0, 551};
+  struct Mode {
+    bool plain, batch;
+  } modes[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  int extracted = 0;
+  for (const auto& file : files)
+    for (const auto& mode : modes) {
+      app::session().options.plainFill = mode.plain;
+      app::session().options.batchDataFile = mode.batch ? "batch.ps" : "";
+      load(file);
+      for (size_t r = 0; r < m().recordCount(); ++r) {
+        std::vector<std::string> texts;
+        if (!m().extractFields(r, numbers, texts)) continue;
+        ++extracted;
+        m().parseRecord(r);
+        for (size_t k = 0; k < numbers.size(); ++k)
+          EXPECT_EQ(texts[k], m().fields().get(numbers[k]))
+              << file.substr(0, 12) << " record " << r << " field " << numbers[k] << " plain " << mode.plain
+              << " batch " << mode.batch;
+      }
+    }
+  EXPECT_GE(extracted, 30);
+
+  app::session().options.plainFill = false;
+  app::session().options.batchDataFile.clear();
+  load("VDE0701,4.0\r\n28,ohne Id\0\r\n"s);
+  std::vector<std::string> texts;
+  EXPECT_FALSE(m().extractFields(0, {28}, texts));  // an automatic number is due
+  data::setProducerHook([](data::DataModel&, const data::ParsedRecord&) {});
+  load("VDE0701,4.0\r\n27,X\0" "28,a\0\r\n"s);
+  EXPECT_FALSE(m().extractFields(0, {28}, texts));  // the producers would run
+  app::session().options.plainFill = true;
+  EXPECT_TRUE(m().extractFields(0, {28}, texts));  // in a plain fill they do not run
+  EXPECT_EQ(texts, std::vector<std::string>{"a"});
+  app::session().options.plainFill = false;
+  data::setProducerHook(nullptr);
+}
+
+// With producers running, the sort parses whole records and sorts by what they produced.
+TEST_F(RecordListTest, SortRecordsSortsByProducedFieldsWhenProducersRun) {
+  data::setProducerHook([](data::DataModel& model, const data::ParsedRecord&) {
+    model.fields().set(99, std::string(model.fields().get(28)) == "b" ? "1" : "2");
+  });
+  load("VDE0701,4.0\r\n27,X\0" "28,a\0\r\n27,Y\0" "28,b\0\r\n"s);
+  data::SortRecords(m(), {{99, 1}});
+  EXPECT_EQ(m().getField(1, 27), "Y");
+  EXPECT_EQ(m().getField(2, 27), "X");
+  data::setProducerHook(nullptr);
+}
+
 }  // namespace

@@ -145,12 +145,32 @@ TEST_F(PortLayer, ReadByteGivesUpAtOnceOnAReadError) {
 
 TEST_F(PortLayer, ReadLineStopsAtCrAndSwallowsWhatFollowsClosely) {
   line_->feed("IDN\rxyz");
-  line_->feed("late", 1500);
+  line_->feed("late", 700);  // after the 200 ms drain
   EXPECT_EQ(device::PortReadLine(port_.get(), 251), "IDN");
   std::uint8_t buf[8];
   EXPECT_EQ(device::PortRead(port_.get(), buf, 8), 0);  // "xyz" went in the drain
   EXPECT_EQ(device::PortReadByte(port_.get(), buf), 1);
   EXPECT_EQ(buf[0], 'l');
+}
+
+// The drain after the line lasts its 200 ms: a byte within them is swallowed, a quiet line ends it
+// at 200 ms (not after a whole byte time-out), and a byte after them stays for the next read.
+TEST_F(PortLayer, ReadLineDrainLastsTwoHundredMilliseconds) {
+  line_->feed("ID\r");
+  std::int64_t start = now();
+  EXPECT_EQ(device::PortReadLine(port_.get(), 251), "ID");
+  EXPECT_GE(now() - start, 200);
+  EXPECT_LE(now() - start, 201);
+
+  line_->feed("ID\r");
+  line_->feed("x", 150);
+  line_->feed("y", 350);
+  start = now();
+  EXPECT_EQ(device::PortReadLine(port_.get(), 251), "ID");
+  EXPECT_LE(now() - start, 201);
+  std::uint8_t b = 0;
+  EXPECT_EQ(device::PortReadByte(port_.get(), &b), 1);
+  EXPECT_EQ(b, 'y');
 }
 
 TEST_F(PortLayer, ReadLineDropsControlBytesAndKeepsToItsSize) {
@@ -163,9 +183,9 @@ TEST_F(PortLayer, ReadLineDropsControlBytesAndKeepsToItsSize) {
 TEST_F(PortLayer, ReadLineOnASilentLineEndsAfterItsTimeOuts) {
   std::int64_t start = now();
   EXPECT_EQ(device::PortReadLine(port_.get(), 251), "");
-  // Two seconds of line time (the last wait started before) and the drain's one wait.
+  // Two seconds of line time (the last wait started before) and the drain's 200 ms.
   EXPECT_GE(now() - start, 2000);
-  EXPECT_LE(now() - start, 2000 + 1001 + 1001);
+  EXPECT_LE(now() - start, 2000 + 1001 + 201);
 }
 
 TEST_F(PortLayer, BusyDelayAddsFiftyMilliseconds) {

@@ -381,7 +381,7 @@ TEST_F(ValueTestWorld, InteractiveQuestionsSendTheUserBackToTheDialog) {
 
 TEST_F(ValueTestWorld, CancelLeavesTheImageAsItWas) {
   load(circuits({goodCircuit("Flur")}), 2, false);
-  const std::string before = data::model().image();
+  const std::string before(data::model().image());
   setValueTestRunner([](ValueTestForm& form) {
     form.setText(3005, "Dach");
     form.cancel();
@@ -462,7 +462,7 @@ TEST_F(ValueTestWorld, BatchFillMarksFailedValuesInTheReport) {
 
 TEST_F(ValueTestWorld, CancelStopsTheFillAndKeepsTheImage) {
   load(circuits({goodCircuit("Flur"), goodCircuit("Herd")}), 2, false);
-  const std::string before = data::model().image();
+  const std::string before(data::model().image());
   const std::string secondLine(data::model().recordLine(1));
   int dialogs = 0;
   setValueTestRunner([&](ValueTestForm& form) {
@@ -485,7 +485,7 @@ TEST_F(ValueTestWorld, CancelStopsTheFillAndKeepsTheImage) {
   EXPECT_EQ(shown().back(), "Erstellung der RTF-Datei wurde beendet.");
   EXPECT_FALSE(platform::fileExists(reportPath()));
   // The first record took its edit; the cancelled one is as it was.
-  const std::string& image = data::model().image();
+  const std::string_view image = data::model().image();
   EXPECT_NE(image, before);
   EXPECT_NE(image.find("501,Dach"), std::string::npos);
   EXPECT_EQ(image.find("Keller"), std::string::npos);

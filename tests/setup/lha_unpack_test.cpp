@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,28 @@ class Unpack : public tnvtest::PrivateHome {
 TEST(Crc16, IsTheLhaChecksum) {
   EXPECT_EQ(Crc16::of("123456789", 9), 0xBB3D);
   EXPECT_EQ(Crc16::of("", 0), 0);
+}
+
+// The eight-bytes-at-a-time update against the polynomial worked bit by bit, for every length
+// around the step size and for data handed over in uneven pieces.
+TEST(Crc16, FoldsEightBytesAtATimeLikeBitByBit) {
+  auto bitwise = [](const std::string& d) {
+    unsigned r = 0;
+    for (unsigned char c : d) {
+      r ^= c;
+      for (int k = 0; k < 8; ++k) r = (r & 1) ? (r >> 1) ^ 0xA001u : r >> 1;
+    }
+    return static_cast<std::uint16_t>(r);
+  };
+  std::string data = mixedBytes(4099, 11);
+  for (std::size_t len : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 64u, 4099u}) {
+    std::string part = data.substr(0, len);
+    EXPECT_EQ(Crc16::of(part.data(), part.size()), bitwise(part)) << len;
+  }
+  Crc16 pieces;
+  for (std::size_t at = 0, step = 1; at < data.size(); at += step, step = step * 3 % 29 + 1)
+    pieces.update(reinterpret_cast<const std::uint8_t*>(data.data()) + at, std::min(step, data.size() - at));
+  EXPECT_EQ(pieces.value(), bitwise(data));
 }
 
 TEST(Lh5, RoundTripsEveryKindOfData) {

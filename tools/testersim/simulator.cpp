@@ -1,5 +1,6 @@
 #include "tools/testersim/simulator.h"
 
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <cstdio>
@@ -92,9 +93,10 @@ bool Simulator::readByte(std::uint8_t& b, int timeoutMs, const std::atomic<bool>
       if (opt_.pace) {
         int rate = line_.lineRate();
         double wire = rate > 0 ? 10.0 / rate : 0;
-        double arrived = nowSeconds();
+        // An answer to our last byte came that much later only because we woke late to send it.
+        double arrived = nowSeconds() - late_;
         rxFreeAt_ = (rxFreeAt_ > arrived ? rxFreeAt_ : arrived) + wire;
-        sleepUntil(rxFreeAt_);
+        sleepToDeadline(rxFreeAt_);
       }
       return true;
     }
@@ -108,9 +110,9 @@ void Simulator::send(const std::string& bytes) {
     if (opt_.pace) {
       int rate = line_.lineRate();
       double wire = rate > 0 ? 10.0 / rate : 0;
-      double now = nowSeconds();
+      double now = nowSeconds() - late_;
       txFreeAt_ = (txFreeAt_ > now ? txFreeAt_ : now) + wire;
-      sleepUntil(txFreeAt_);  // the byte is complete at the far end only now
+      sleepToDeadline(txFreeAt_);  // the byte is complete at the far end only now
     }
     if (!line_.writeByte(c, 2000)) {
       note("cannot write to the line");
@@ -119,7 +121,15 @@ void Simulator::send(const std::string& bytes) {
   }
 }
 
+void Simulator::sleepToDeadline(double deadline) {
+  sleepUntil(deadline);
+  double overshoot = nowSeconds() - deadline;
+  late_ = overshoot > 0 ? overshoot : 0;
+}
+
 void Simulator::run(const std::atomic<bool>& stop) {
+  // Wake-ups as close to the deadlines as the kernel allows (the default slack is 50 us a sleep).
+  if (opt_.pace) ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   while (!stop.load()) {
     std::uint8_t b;
     if (!readByte(b, 200, stop)) continue;

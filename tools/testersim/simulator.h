@@ -81,7 +81,12 @@ class Simulator {
   std::string lineBuffer_;
   bool transferMenu_ = false;  // 204: in its transfer menu, listening at 28800
   std::string readCommand_;    // 204: bytes of the read command so far
+  // Pacing runs on absolute deadlines: when each byte is complete on the wire. late_ is how far
+  // the simulator's last wake-up overshot its deadline; the next event is timed from the deadline,
+  // so these overshoots never add up over a transfer.
   double txFreeAt_ = 0, rxFreeAt_ = 0;
+  double late_ = 0;
+  void sleepToDeadline(double deadline);
   mutable std::mutex mutex_;
   std::vector<std::string> commands_;
   std::atomic<long> transfers_{0};

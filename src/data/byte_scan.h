@@ -1,0 +1,58 @@
+// The two byte searches that loading a data file repeats over every byte of up to 50 MB: the end
+// of a line (CR or LF) and the end of a record's token (NUL, ';', CR or LF). Sixteen bytes are
+// looked at per step where the processor has SSE2 (every x86-64 does), one at a time elsewhere.
+#pragma once
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace data {
+
+// The first CR or LF in [p, end), or end.
+inline const char* findLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == '\r' || *p == '\n') return p;
+  return end;
+}
+
+// The first token separator (NUL, ';', CR or LF) in [p, end), or end; *control is set when a
+// byte below 0x20 other than TAB stands before it (such bytes are dropped from the token).
+inline const char* findTokenEnd(const char* p, const char* end, bool* control) {
+#if defined(__SSE2__)
+  const __m128i nul = _mm_setzero_si128(), semicolon = _mm_set1_epi8(';'), cr = _mm_set1_epi8('\r'),
+                lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t'), below = _mm_set1_epi8(0x1F);
+  for (; end - p >= 16; p += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, semicolon)),
+                                _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    // Bytes up to 0x1F (unsigned) other than TAB; separators among them count as stops first.
+    __m128i low = _mm_andnot_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(_mm_max_epu8(v, below), below));
+    unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    unsigned lows = static_cast<unsigned>(_mm_movemask_epi8(low));
+    if (stops) {
+      unsigned first = __builtin_ctz(stops);
+      if (lows & ((1u << first) - 1)) *control = true;
+      return p + first;
+    }
+    if (lows) *control = true;
+  }
+#endif
+  for (; p < end; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == 0 || c == ';' || c == '\r' || c == '\n') return p;
+    if (c < 0x20 && c != '\t') *control = true;
+  }
+  return end;
+}
+
+}  // namespace data

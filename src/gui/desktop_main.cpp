@@ -1,0 +1,58 @@
+// tarnovw-desktop: the desktop program, which tarnovw hands every start with a display to. It runs
+// with Qt when a display is there, and headless (batch jobs, scripts, tests) when
+// TARNOVW_UI=headless is set or no display is available, as tarnovw itself does.
+#include <QApplication>
+#include <QScreen>
+#include <string>
+#include <vector>
+
+#include "app/dumplog.h"
+#include "app/front_end.h"
+#include "app/program.h"
+#include "app/startup.h"
+#include "gui/look.h"
+#include "gui/qt_front_end.h"
+#include "gui/qt_front_keeper.h"
+#include "gui/qt_host.h"
+#include "gui/service_button.h"
+#include "gui/subsystems.h"
+#include "gui/ui_script.h"
+#include "ui/headless_host.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // The composition root of this run: settings, session, log, command table, dialog views.
+  app::Program program;
+  app::setProgram(&program);
+  gui::RegisterSubsystems();
+  if (ui::headlessWanted()) {
+    ui::HeadlessHost host;
+    ui::setHost(&host);
+    int code = app::RunProgram(args);
+    ui::setHost(nullptr);
+    app::setProgram(nullptr);
+    return code;
+  }
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("TARNOVW"));
+  gui::QtHost host;
+  ui::setHost(&host);
+  gui::QtFrontEnd frontEnd(host);
+  app::setFrontEnd(&frontEnd);
+  gui::InstallDesktopDialogs(host);
+  gui::InstallLook();
+  gui::InstallFrontKeeper();
+  gui::InstallServiceButtons();
+  gui::InstallQuitSignalHandlers();
+  gui::UiScript::startFromEnvironment();  // end-to-end runs act through the widgets
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    app::dumpLog().setScreen(screen->size().width(), screen->size().height(), screen->depth());
+  int code = app::RunProgram(args);
+  gui::RemoveFrontKeeper();
+  gui::RemoveLook();
+  gui::RemoveDesktopDialogs();
+  app::setFrontEnd(nullptr);
+  ui::setHost(nullptr);
+  app::setProgram(nullptr);
+  return code;
+}

@@ -1,0 +1,25 @@
+// The subsystems' commands and start-up steps, shared by tarnovw (headless) and the desktop
+// program; no Qt here, so that the headless program links none.
+#include "app/menu_commands.h"
+#include "app/service_commands.h"
+#include "app/session.h"
+#include "data/load_command.h"
+#include "device/read_jobs.h"
+#include "gui/subsystems.h"
+#include "online/limits_table.h"
+#include "report/report_hooks.h"
+
+namespace gui {
+
+void RegisterSubsystems() {
+  // Each subsystem registers its commands (load, fill, read, send) here as it arrives.
+  app::RegisterMenuCommands();
+  data::RegisterDataCommands();
+  device::RegisterReadCommands();
+  report::RegisterReportCommands();
+  app::RegisterServiceCommands();
+  // A test station (pmode 1) starts only with a valid limits file.
+  app::session().hooks.loadOnlineLimits = [] { return online::LoadStationLimits(); };
+}
+
+}  // namespace gui

@@ -313,13 +313,13 @@ bool LocateIniFile(Settings& s) {
   return true;
 }
 
-void ChooseDataFolder(Settings& s) {
+bool ChooseDataFolder(Settings& s) {
   std::string current = ReplaceUnsafePathChars(MyReadProfileStr(kSection, "datapath", kPathMax + 1, false));
   if (current.empty()) current = s.programDir;
   current = platform::withTrailingSlash(current);
   if (!s.lfnPP[0].empty() || !s.lfnRD[0].empty() || !s.lfnXD[0].empty()) {
     s.dataPath = current;
-    return;
+    return true;
   }
   // First start: nothing remembered yet.
   s.lfnPP.fill({});
@@ -342,7 +342,12 @@ void ChooseDataFolder(Settings& s) {
       }
     }
     choice = platform::withoutTrailingSlash(choice);
+    ui::RetryLoop retry("Der Pfad für Datendateien wurde noch nicht definiert.");
     for (;;) {
+      if (!retry.again()) {
+        Log("setup MyDoc err3 <%s>\r\n", choice.c_str());
+        return false;
+      }
       std::vector<OwnButtonSpec> buttons = {{kButtonOk | kOwnButtonDefault, "&OK"}};
       if (!proposal.empty() && platform::withoutTrailingSlash(proposal) != choice)
         buttons.push_back({kButtonDocuments, "&Dokumentenverzeichnis verwenden"});
@@ -372,9 +377,10 @@ void ChooseDataFolder(Settings& s) {
   MyWriteProfile(kSection, "datapath", choice);
   s.dataPath = platform::withTrailingSlash(choice);
   s.dataPathChosenThisRun = true;
+  return true;
 }
 
-void LoadSettingsAtStart(Settings& s) {
+bool LoadSettingsAtStart(Settings& s) {
   s.installDir = MyReadReg(RegRoot::LocalMachine, s.variantM ? "DIRM" : "DIR", "", kPathMax, false, true);
   Log("DIR in reg: <%s>\r\n", s.installDir.c_str());
 
@@ -389,7 +395,7 @@ void LoadSettingsAtStart(Settings& s) {
   s.lfnLG = ReplaceUnsafePathChars(MyReadProfileStr(kSection, "lfn_LG", kPathMax, false));
   s.lfnXML = ReplaceUnsafePathChars(MyReadProfileStr(kSection, "lfn_XML", kPathMax, false));
 
-  ChooseDataFolder(s);
+  if (!ChooseDataFolder(s)) return false;
 
   // The data folder must take a file; otherwise this run works in the program directory.
   std::string probe = s.dataPath + "~~~TNVDIRTEST~~~.~~~";
@@ -414,6 +420,7 @@ void LoadSettingsAtStart(Settings& s) {
     s.lfnTRS = end == p ? -1 : v;
   }
   if (s.dataPathChosenThisRun) WriteSettingsAtEnd(s, s.comPortIndex + 1);
+  return true;
 }
 
 void WriteSettingsAtEnd(Settings& s, int comPortNumber) {

@@ -49,7 +49,7 @@ std::vector<ui::FileFilter> dialogFilters(const std::string& filterText) {
 }
 
 bool canOpenForReading(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = platform::openRegularFileStream(path);
   if (!f) return false;
   std::fclose(f);
   return true;

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/settings_files.h"
 
 namespace app {
 
@@ -424,6 +425,9 @@ bool LoadSettingsAtStart(Settings& s) {
 }
 
 void WriteSettingsAtEnd(Settings& s, int comPortNumber) {
+  // All values of the end go into each file at once: one temporary file, one rename per file,
+  // merged under the lock with what other runs wrote meanwhile.
+  platform::SettingsChangeSet changes;
   if (!s.hiddenRun) {
     MyWriteProfile(kSection, "lfn_XS", s.lfnXS);
     writeRecentList(s.lfnXD, "lfn_XD");
@@ -442,6 +446,11 @@ void WriteSettingsAtEnd(Settings& s, int comPortNumber) {
     const DumpLog& log = dumpLog();
     int value = log.enabled() ? (log.fullMode() ? 999 : 1) : 0;
     platform::IniFile(s.iniPath).writeString(kSection, "TNVDUMP", std::to_string(value));
+  }
+  if (!changes.commit()) {
+    int e = errno;
+    Log("System Error %lX: %s\r\n", static_cast<unsigned long>(e), platform::systemErrorText(e).c_str());
+    Log("WriteSettings ERR\r\n");
   }
 }
 

@@ -1,5 +1,8 @@
 #include "app/settings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -399,11 +402,14 @@ bool LoadSettingsAtStart(Settings& s) {
   if (!ChooseDataFolder(s)) return false;
 
   // The data folder must take a file; otherwise this run works in the program directory.
+  // A probe that is created, closed and deleted: it holds nothing worth an fsync.
   std::string probe = s.dataPath + "~~~TNVDIRTEST~~~.~~~";
-  if (!platform::writeFileAtomic(probe, "")) {
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
     Log("Can't use datapath <%s>\r\n", s.dataPath.c_str());
     s.dataPath = s.programDir;
   } else {
+    ::close(fd);
     platform::removeFile(probe);
   }
 

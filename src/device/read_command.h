@@ -27,13 +27,6 @@ const char* readCommandName(int command);
 // user that no temporary file could be made.
 std::string BeginReadCommand(int command);
 
-// The extension of the data files of a filter index 1..5 ("pp", "pt", "ps", "pm", "p2").
-const char* dataFileExtension(int filterIndex);
-
-// The name proposed for a new data file: the folder of the last data file, the local date and
-// time "2024_05_17_14_03_59", a point and the extension of the filter index.
-std::string proposedDataFileName(int filterIndex);
-
 struct AfterReadResult {
   bool stored = false;      // the data file is in place
   std::string dataFile;     // where (the target, or the chosen name)

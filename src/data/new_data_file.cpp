@@ -42,7 +42,17 @@ bool StoreReadFile(const std::string& tempFile, const std::string& name) {
   return true;
 }
 
-std::string NameNewDataFile(const std::string& tempFile, const std::string& logFile, bool* cancelled) {
+bool MayReplaceWithReducedData(const std::string& tempFile, const std::string& name) {
+  if (!platform::fileExists(name)) return true;
+  if (app::MsgBox(app::kMbExclamationYesNo | ui::mb::kDefButton2, msg::kOverwriteQuestion, name.c_str()) == ui::IDYES)
+    return true;
+  app::MsgBox(app::kMbInformation, msg::kDataKeptIn, tempFile.c_str());
+  app::Log("NameNewDataFile: reduced data not stored over <%s>, kept <%s>\r\n", name.c_str(), tempFile.c_str());
+  return false;
+}
+
+std::string NameNewDataFile(const std::string& tempFile, const std::string& logFile, bool* cancelled,
+                            bool reducedData) {
   if (cancelled) *cancelled = false;
   app::Settings& s = app::settings();
   std::string name = proposedDataFileName(s.lfnPP[0], s.lfiPP, platform::clock().localTime());
@@ -76,6 +86,7 @@ std::string NameNewDataFile(const std::string& tempFile, const std::string& logF
       app::MsgBox(app::kMbError, msg::kCannotWrite, logTarget.c_str());
     }
   }
+  if (reducedData && !MayReplaceWithReducedData(tempFile, name)) return {};
   if (!StoreReadFile(tempFile, name)) return {};
   app::AddRecentFile(s.lfnPP, name);
   app::Log("NameNewDataFile <%s>\r\n", name.c_str());

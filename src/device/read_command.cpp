@@ -5,6 +5,7 @@
 #include "app/dumplog.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
+#include "app/session.h"
 #include "app/settings.h"
 #include "data/loading.h"
 #include "data/new_data_file.h"
@@ -56,12 +57,17 @@ std::string BeginReadCommand(int command) {
 }
 
 AfterReadResult HandleSuccessfulRead(int command, const std::string& tempDataFile, int filterIndex,
-                                     const std::string& readTarget, const std::string& logFile) {
+                                     const std::string& readTarget, const std::string& logFile,
+                                     bool reducedData) {
   AfterReadResult result;
   app::Settings& s = app::settings();
   s.lfiPP = filterIndex;
 
   if (!readTarget.empty()) {
+    if (reducedData && !data::MayReplaceWithReducedData(tempDataFile, readTarget)) {
+      app::session().batchResultFailed = true;
+      return result;
+    }
     result.stored = data::StoreReadFile(tempDataFile, readTarget);
     if (result.stored) {
       result.dataFile = readTarget;
@@ -72,7 +78,8 @@ AfterReadResult HandleSuccessfulRead(int command, const std::string& tempDataFil
 
   // Naming, asking (ASKFNAME), moving the tester's log and storing are the data part's one way.
   bool cancelled = false;
-  std::string stored = data::NameNewDataFile(tempDataFile, movesLogFile(command) ? logFile : "", &cancelled);
+  std::string stored =
+      data::NameNewDataFile(tempDataFile, movesLogFile(command) ? logFile : "", &cancelled, reducedData);
   if (cancelled) platform::removeFile(tempDataFile);  // the person chose not to keep the read
   result.stored = !stored.empty();
   result.dataFile = stored;

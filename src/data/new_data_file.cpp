@@ -62,6 +62,7 @@ std::string NameNewDataFile(const std::string& tempFile, const std::string& logF
     request.filters = dataFileFilters();
     request.filterIndex = s.lfiPP;
     request.mustExist = false;
+    request.confirmOverwrite = !reducedData;  // reduced data ask below, with No as the default
     auto answer = ui::host().saveFile(request);
     if (!answer || answer->path.empty()) {
       if (cancelled) *cancelled = true;

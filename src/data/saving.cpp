@@ -130,6 +130,7 @@ int SaveChangedData() {
     request.filters = dataFileFilters();
     request.filterIndex = app::settings().lfiPP;
     request.mustExist = false;
+    request.confirmOverwrite = true;
     auto answer = ui::host().saveFile(request);
     if (!answer || answer->path.empty()) continue;
     if (answer->filterIndex >= 1 && answer->filterIndex <= 5) app::settings().lfiPP = answer->filterIndex;

@@ -66,6 +66,10 @@ struct FileDialogRequest {
   std::vector<FileFilter> filters;
   int filterIndex = 1;  // 1-based, as the settings remember it
   bool mustExist = true;
+  // A save dialog asks "Datei '%s' schon vorhanden. Überschreiben?" before it returns a file that
+  // exists, and a No lets the person choose again (the desktop dialogs; headless, the core asks
+  // where the script expects the question).
+  bool confirmOverwrite = false;
 };
 struct FileDialogResult {
   std::string path;

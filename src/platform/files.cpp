@@ -58,6 +58,14 @@ std::FILE* openRegularFileStream(const std::string& path) {
 std::optional<std::string> readFile(const std::string& path, std::uint64_t maxBytes) {
   int fd = openRegularFile(path);
   if (fd < 0) return std::nullopt;
+  auto out = readOpenFile(fd, maxBytes);
+  int e = errno;
+  ::close(fd);
+  errno = e;
+  return out;
+}
+
+std::optional<std::string> readOpenFile(int fd, std::uint64_t maxBytes) {
   std::string out;
   char buf[65536];
   while (out.size() < maxBytes) {
@@ -65,15 +73,11 @@ std::optional<std::string> readFile(const std::string& path, std::uint64_t maxBy
     ssize_t n = ::read(fd, buf, want);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      errno = e;
       return std::nullopt;
     }
     if (n == 0) break;
     out.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
   return out;
 }
 

@@ -18,6 +18,8 @@ std::FILE* openRegularFileStream(const std::string& path);
 // Whole file as bytes; only regular files (see openRegularFile). With maxBytes, at most that many
 // bytes are read.
 std::optional<std::string> readFile(const std::string& path, std::uint64_t maxBytes = UINT64_MAX);
+// Reads an open descriptor to its end (at most maxBytes); nullopt with errno on a read error.
+std::optional<std::string> readOpenFile(int fd, std::uint64_t maxBytes = UINT64_MAX);
 std::optional<std::uint64_t> fileSize(const std::string& path);
 
 // Writes to "<path>.~tmpXXXXXX" beside the target (a ReplacementFile: a fresh name, never a planted

@@ -63,27 +63,13 @@ std::optional<std::string> readStamped(const std::string& path, FileStamp& stamp
     if (errno == ENOENT) return std::string();
     return std::nullopt;
   }
-  struct stat st;
-  ::fstat(fd, &st);
-  std::string out;
-  out.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      errno = e;
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
+  auto out = readOpenFile(fd);
   // The stamp of what was read: a change while reading shows as a new stamp next time.
-  ::fstat(fd, &st);
+  struct stat st;
+  if (out && ::fstat(fd, &st) == 0) stamp = stampFromStat(st);
+  int e = errno;
   ::close(fd);
-  stamp = stampFromStat(st);
+  errno = e;
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include "platform/files.h"
+
 #include <cstdio>
 
 #include "app/program.h"
@@ -16,7 +18,7 @@ bool isBlankOrControl(unsigned char c) { return c <= 0x20; }
 
 ValueTestWordLists ReadValueTestWordLists(const std::string& path) {
   ValueTestWordLists lists;
-  FILE* f = std::fopen(path.c_str(), "rb");
+  FILE* f = platform::openRegularFileStream(path);
   if (!f) return lists;
   char piece[39];
   // fgets reads up to each line end, at most 38 characters: a longer line gives further pieces.

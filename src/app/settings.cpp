@@ -1,5 +1,8 @@
 #include "app/settings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/settings_files.h"
 
 namespace app {
 
@@ -312,13 +316,13 @@ bool LocateIniFile(Settings& s) {
   return true;
 }
 
-void ChooseDataFolder(Settings& s) {
+bool ChooseDataFolder(Settings& s) {
   std::string current = ReplaceUnsafePathChars(MyReadProfileStr(kSection, "datapath", kPathMax + 1, false));
   if (current.empty()) current = s.programDir;
   current = platform::withTrailingSlash(current);
   if (!s.lfnPP[0].empty() || !s.lfnRD[0].empty() || !s.lfnXD[0].empty()) {
     s.dataPath = current;
-    return;
+    return true;
   }
   // First start: nothing remembered yet.
   s.lfnPP.fill({});
@@ -341,7 +345,12 @@ void ChooseDataFolder(Settings& s) {
       }
     }
     choice = platform::withoutTrailingSlash(choice);
+    ui::RetryLoop retry("Der Pfad für Datendateien wurde noch nicht definiert.");
     for (;;) {
+      if (!retry.again()) {
+        Log("setup MyDoc err3 <%s>\r\n", choice.c_str());
+        return false;
+      }
       std::vector<OwnButtonSpec> buttons = {{kButtonOk | kOwnButtonDefault, "&OK"}};
       if (!proposal.empty() && platform::withoutTrailingSlash(proposal) != choice)
         buttons.push_back({kButtonDocuments, "&Dokumentenverzeichnis verwenden"});
@@ -374,9 +383,10 @@ void ChooseDataFolder(Settings& s) {
   if (ui::host().interactive()) MoveDataFiles(s.programDir, choice);
   s.dataPath = platform::withTrailingSlash(choice);
   s.dataPathChosenThisRun = true;
+  return true;
 }
 
-void LoadSettingsAtStart(Settings& s) {
+bool LoadSettingsAtStart(Settings& s) {
   s.installDir = MyReadReg(RegRoot::LocalMachine, s.variantM ? "DIRM" : "DIR", "", kPathMax, false, true);
   Log("DIR in reg: <%s>\r\n", s.installDir.c_str());
 
@@ -391,14 +401,17 @@ void LoadSettingsAtStart(Settings& s) {
   s.lfnLG = ReplaceUnsafePathChars(MyReadProfileStr(kSection, "lfn_LG", kPathMax, false));
   s.lfnXML = ReplaceUnsafePathChars(MyReadProfileStr(kSection, "lfn_XML", kPathMax, false));
 
-  ChooseDataFolder(s);
+  if (!ChooseDataFolder(s)) return false;
 
   // The data folder must take a file; otherwise this run works in the program directory.
+  // A probe that is created, closed and deleted: it holds nothing worth an fsync.
   std::string probe = s.dataPath + "~~~TNVDIRTEST~~~.~~~";
-  if (!platform::writeFileAtomic(probe, "")) {
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
     Log("Can't use datapath <%s>\r\n", s.dataPath.c_str());
     s.dataPath = s.programDir;
   } else {
+    ::close(fd);
     platform::removeFile(probe);
   }
 
@@ -416,9 +429,13 @@ void LoadSettingsAtStart(Settings& s) {
     s.lfnTRS = end == p ? -1 : v;
   }
   if (s.dataPathChosenThisRun) WriteSettingsAtEnd(s, s.comPortIndex + 1);
+  return true;
 }
 
 void WriteSettingsAtEnd(Settings& s, int comPortNumber) {
+  // All values of the end go into each file at once: one temporary file, one rename per file,
+  // merged under the lock with what other runs wrote meanwhile.
+  platform::SettingsChangeSet changes;
   if (!s.hiddenRun) {
     MyWriteProfile(kSection, "lfn_XS", s.lfnXS);
     writeRecentList(s.lfnXD, "lfn_XD");
@@ -437,6 +454,11 @@ void WriteSettingsAtEnd(Settings& s, int comPortNumber) {
     const DumpLog& log = dumpLog();
     int value = log.enabled() ? (log.fullMode() ? 999 : 1) : 0;
     platform::IniFile(s.iniPath).writeString(kSection, "TNVDUMP", std::to_string(value));
+  }
+  if (!changes.commit()) {
+    int e = errno;
+    Log("System Error %lX: %s\r\n", static_cast<unsigned long>(e), platform::systemErrorText(e).c_str());
+    Log("WriteSettings ERR\r\n");
   }
 }
 

@@ -75,11 +75,13 @@ Settings& settings();
 // Locates TARNOVW.INI in the config folder and moves an INI file found in the program directory
 // there once. False when no location could be found (the program then ends).
 bool LocateIniFile(Settings& s);
-// Loading at start (after the main window exists) and writing at the end.
-void LoadSettingsAtStart(Settings& s);
+// Loading at start (after the main window exists) and writing at the end. False when no data
+// folder could be settled (a script ran out of answers while the folder could not be created).
+bool LoadSettingsAtStart(Settings& s);
 void WriteSettingsAtEnd(Settings& s, int comPortNumber);
-// The data folder choice of the first start, with its three-button box.
-void ChooseDataFolder(Settings& s);
+// The data folder choice of the first start, with its three-button box. False when a script ran
+// out of answers while the chosen folder could not be created.
+bool ChooseDataFolder(Settings& s);
 // The INI switches (TNVDUMP, ASKFNAME, ...) straight from the INI file; def when missing.
 long ReadIniInt(const Settings& s, const std::string& key, long def = 0);
 

@@ -31,11 +31,12 @@ std::string trimmed(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
+// Only a regular file counts: a FIFO or a device would block the job while it holds the batch lock.
 bool opensForReading(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = platform::openRegularFile(path);
   if (fd < 0) return false;
   ::close(fd);
-  return !platform::isDirectory(path);
+  return true;
 }
 
 // Proves that a file can be written without harming one that is already there: a file that
@@ -244,7 +245,14 @@ int RunProgram(const std::vector<std::string>& args) {
 
   // 15, 16: settings, LUXATOR 5 mode, the test switch.
   settings.pmode = static_cast<int>(MyReadProfileInt(kSection, "pmode", true));
-  LoadSettingsAtStart(settings);
+  if (!LoadSettingsAtStart(settings)) {
+    // Nobody is left to settle the data folder: the job fails instead of asking for ever.
+    session.batchResultFailed = true;
+    writeResultFile(session);
+    Log("======== END TARNOVW ==========\r\n");
+    dumpLog().flush();
+    return 1;
+  }
   if (settings.pmode == 1) {
     if (!session.hooks.loadOnlineLimits || !session.hooks.loadOnlineLimits()) {
       session.batchResultFailed = true;

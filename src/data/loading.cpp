@@ -13,6 +13,7 @@
 
 #include "app/dumplog.h"
 #include "app/messages.h"
+#include "platform/files.h"
 #include "app/msgbox.h"
 #include "app/settings.h"
 #include "data/data_kind.h"
@@ -80,14 +81,14 @@ int LoadDataFile(const std::string& path) {
   app::Log("LoadDataFile <%s>\r\n", path.c_str());
   m.clear();
 
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = platform::openRegularFile(path);  // a FIFO or device never blocks the load
   if (fd < 0) {
     app::MsgBox(app::kMbExclamation, msg::kCannotOpen, path.c_str());
     return 0;
   }
   FileCloser closer{fd};
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     app::MsgBox(app::kMbExclamation, msg::kCannotOpen, path.c_str());
     return 0;
   }

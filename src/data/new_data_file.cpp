@@ -7,6 +7,7 @@
 #include "app/msgbox.h"
 #include "app/settings.h"
 #include "data/data_kind.h"
+#include "data/data_messages.h"
 #include "data/loading.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
@@ -30,7 +31,29 @@ std::string logFileNameFor(const std::string& dataFile) {
   return dataFile + ".LOG";
 }
 
-std::string NameNewDataFile(const std::string& tempFile, const std::string& logFile) {
+bool StoreReadFile(const std::string& tempFile, const std::string& name) {
+  if (!platform::copyFile(tempFile, name)) {
+    app::MsgBox(app::kMbError, msg::kCannotWrite, name.c_str());
+    app::MsgBox(app::kMbInformation, msg::kDataKeptIn, tempFile.c_str());
+    app::Log("StoreReadFile: kept <%s>\r\n", tempFile.c_str());
+    return false;
+  }
+  platform::removeFile(tempFile);
+  return true;
+}
+
+bool MayReplaceWithReducedData(const std::string& tempFile, const std::string& name) {
+  if (!platform::fileExists(name)) return true;
+  if (app::MsgBox(app::kMbExclamationYesNo | ui::mb::kDefButton2, msg::kOverwriteQuestion, name.c_str()) == ui::IDYES)
+    return true;
+  app::MsgBox(app::kMbInformation, msg::kDataKeptIn, tempFile.c_str());
+  app::Log("NameNewDataFile: reduced data not stored over <%s>, kept <%s>\r\n", name.c_str(), tempFile.c_str());
+  return false;
+}
+
+std::string NameNewDataFile(const std::string& tempFile, const std::string& logFile, bool* cancelled,
+                            bool reducedData) {
+  if (cancelled) *cancelled = false;
   app::Settings& s = app::settings();
   std::string name = proposedDataFileName(s.lfnPP[0], s.lfiPP, platform::clock().localTime());
   if (s.askFileName) {
@@ -39,8 +62,12 @@ std::string NameNewDataFile(const std::string& tempFile, const std::string& logF
     request.filters = dataFileFilters();
     request.filterIndex = s.lfiPP;
     request.mustExist = false;
+    request.confirmOverwrite = !reducedData;  // reduced data ask below, with No as the default
     auto answer = ui::host().saveFile(request);
-    if (!answer || answer->path.empty()) return {};
+    if (!answer || answer->path.empty()) {
+      if (cancelled) *cancelled = true;
+      return {};
+    }
     name = answer->path;
   } else {
     name = app::ReplaceUnsafePathChars(name);
@@ -60,11 +87,8 @@ std::string NameNewDataFile(const std::string& tempFile, const std::string& logF
       app::MsgBox(app::kMbError, msg::kCannotWrite, logTarget.c_str());
     }
   }
-  if (!platform::copyFile(tempFile, name)) {
-    app::MsgBox(app::kMbError, msg::kCannotWrite, name.c_str());
-    return {};
-  }
-  platform::removeFile(tempFile);
+  if (reducedData && !MayReplaceWithReducedData(tempFile, name)) return {};
+  if (!StoreReadFile(tempFile, name)) return {};
   app::AddRecentFile(s.lfnPP, name);
   app::Log("NameNewDataFile <%s>\r\n", name.c_str());
   return name;

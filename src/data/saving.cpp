@@ -10,6 +10,7 @@
 #include "app/dumplog.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
+#include "app/session.h"
 #include "app/settings.h"
 #include "data/data_messages.h"
 #include "data/data_model.h"
@@ -141,13 +142,20 @@ int WriteBackRecord(const std::vector<WriteBackEntry>& input) {
 int SaveChangedData() {
   DataModel& m = model();
   if (inBatchDataFileJob()) return 0;
+  ui::RetryLoop retry(msg::kSaveChangedData);
   for (;;) {
+    if (!retry.again()) {
+      app::Log("SaveChangedData: no answer, data not saved\r\n");
+      app::session().batchResultFailed = true;
+      return 0;
+    }
     if (app::MsgBox(app::kMbQuestionYesNo, "%s", msg::kSaveChangedData) != ui::IDYES) return 0;
     ui::FileDialogRequest request;
     request.initialPath = m.currentPath;
     request.filters = dataFileFilters();
     request.filterIndex = app::settings().lfiPP;
     request.mustExist = false;
+    request.confirmOverwrite = true;
     auto answer = ui::host().saveFile(request);
     if (!answer || answer->path.empty()) continue;
     if (answer->filterIndex >= 1 && answer->filterIndex <= 5) app::settings().lfiPP = answer->filterIndex;

@@ -9,6 +9,10 @@ inline constexpr const char* kDeviceMemoryEmpty = "Gerätespeicher leer.";
 inline constexpr const char* kCannotReadFromPort = "Von der selektierten Schnittstelle kann nicht gelesen werden.";
 inline constexpr const char* kReadError = "Fehler beim Auslesen";
 inline constexpr const char* kReadingKalorinCFailed = "Fehler beim Lesen des Kalorin C (%d).";
+// The memory transfer broke off; the text mode read only the tester's current values.
+inline constexpr const char* kKalorinCTextModeOnly =
+    "Die Speicherübertragung wurde abgebrochen. Es konnten nur die reduzierten Daten des Textmodus "
+    "(aktuelle Messwerte) gelesen werden.";
 inline constexpr const char* kCancelReadingQuestion = "Einlesen abbrechen?";
 inline constexpr const char* kCancelPreparingQuestion = "Daten vorbereiten abbrechen?";
 inline constexpr const char* kKalorin204Instruction =

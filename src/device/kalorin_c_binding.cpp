@@ -13,7 +13,8 @@
 
 namespace device {
 
-int ReadKalorinC(PortListBox& portList, const std::string& tempDataFile) {
+int ReadKalorinC(PortListBox& portList, const std::string& tempDataFile, bool* reduced) {
+  if (reduced) *reduced = false;
   if (!CheckSelectedPort(portList, true)) {
     platform::removeFile(tempDataFile);
     return -1;
@@ -28,6 +29,12 @@ int ReadKalorinC(PortListBox& portList, const std::string& tempDataFile) {
     if (auto read = lib.function<ReadKalorinCFn>("READKALORINC")) {
       std::string image = app::settings().dataPath + kImageCFileName;
       result = read(nullptr, CurrentPort(), image.c_str(), tempDataFile.c_str());
+      auto textMode = lib.function<LastReadTextModeFn>("LAST_READ_TEXTMODE");
+      if (result == 1 && textMode && textMode()) {
+        Log("KalorinC: text mode data only\r\n");
+        app::MsgBox(app::kMbExclamation, "%s", msg::kKalorinCTextModeOnly);
+        if (reduced) *reduced = true;
+      }
     }
     lib.unload();
   }

@@ -14,12 +14,14 @@ inline constexpr int kKalorinCFilterIndex = 2;  // .pt
 extern "C" {
 typedef int (*ReadKalorinCFn)(void* owner, int portIndex, const char* imageFile, const char* dataFile);
 typedef void (*SetUiHostFn)(void* host);
+typedef int (*LastReadTextModeFn)();
 }
 
 // Checks the selected port, reads the tester into the temporary data file and tells the user
 // what went wrong. Returns the filter index 2 when the data file was written; otherwise -1, and
-// the temporary data file is gone.
-int ReadKalorinC(PortListBox& portList, const std::string& tempDataFile);
+// the temporary data file is gone. *reduced tells (after a warning to the user) that the memory
+// transfer broke off and only the text mode's current values were read.
+int ReadKalorinC(PortListBox& portList, const std::string& tempDataFile, bool* reduced = nullptr);
 
 // The library's result as the user sees it (the message for each code); the temporary data file
 // is deleted for every result but 1. Returns the filter index or -1.

@@ -29,13 +29,6 @@ const char* readCommandName(int command);
 // user that no temporary file could be made.
 std::string BeginReadCommand(int command);
 
-// The extension of the data files of a filter index 1..5 ("pp", "pt", "ps", "pm", "p2").
-const char* dataFileExtension(int filterIndex);
-
-// The name proposed for a new data file: the folder of the last data file, the local date and
-// time "2024_05_17_14_03_59", a point and the extension of the filter index.
-std::string proposedDataFileName(int filterIndex);
-
 struct AfterReadResult {
   bool stored = false;      // the data file is in place
   std::string dataFile;     // where (the target, or the chosen name)
@@ -45,8 +38,11 @@ struct AfterReadResult {
 // After a reader wrote tempDataFile with the given filter index. With a read target the file is
 // copied there and the program may end; otherwise it is named (asked for when ASKFNAME is on),
 // the tester's log file, if any, moves beside it, and it is copied into place; the caller then
-// loads it. The temporary file is deleted in every case.
+// loads it. The temporary file is deleted once stored or when the person cancelled the name; a
+// file that could not be stored stays and its path is shown. Reduced data (a read that fell back
+// to fewer values) never replace an existing file without a yes to the overwrite question.
 AfterReadResult HandleSuccessfulRead(int command, const std::string& tempDataFile, int filterIndex,
-                                     const std::string& readTarget, const std::string& logFile = "");
+                                     const std::string& readTarget, const std::string& logFile = "",
+                                     bool reducedData = false);
 
 }  // namespace device

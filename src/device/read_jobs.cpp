@@ -58,13 +58,14 @@ bool RunReadCommand(int command, PortListBox& portList, const std::string& readT
   std::string temp = BeginReadCommand(command);
   if (temp.empty()) return false;
   int filterIndex = -1;
+  bool reduced = false;
   if (command == kReadKalorin204) filterIndex = ReadKalorin204(portList, temp);
-  else if (command == kReadKalorinC) filterIndex = ReadKalorinC(portList, temp);
+  else if (command == kReadKalorinC) filterIndex = ReadKalorinC(portList, temp, &reduced);
   if (filterIndex < 0) {
     platform::removeFile(temp);  // a failed read leaves nothing that looks like a data file
     return false;
   }
-  AfterReadResult result = HandleSuccessfulRead(command, temp, filterIndex, readTarget);
+  AfterReadResult result = HandleSuccessfulRead(command, temp, filterIndex, readTarget, "", reduced);
   if (result.stored && readTarget.empty()) {
     app::AddRecentFile(app::settings().lfnPP, result.dataFile);
     if (g_newDataFile) g_newDataFile(result.dataFile);

@@ -8,6 +8,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include "app/messages.h"
+#include "app/msgbox.h"
+#include "platform/files.h"
+
 namespace gui {
 namespace {
 
@@ -132,10 +136,23 @@ std::optional<ui::FileDialogResult> QtHost::openFile(const ui::FileDialogRequest
 
 std::optional<ui::FileDialogResult> QtHost::saveFile(const ui::FileDialogRequest& r) {
   QString chosenFilter = selectedFilter(r);
-  QString path = QFileDialog::getSaveFileName(owner(), q(r.title), q(r.initialPath), filterText(r.filters), &chosenFilter,
-                                              QFileDialog::DontConfirmOverwrite);
-  if (path.isEmpty()) return std::nullopt;
-  return ui::FileDialogResult{path.toStdString(), indexOfFilter(r, chosenFilter)};
+  QString start = q(r.initialPath);
+  for (;;) {
+    // The program's own question, in its words and look, stands in for the dialog's.
+    QString path = QFileDialog::getSaveFileName(owner(), q(r.title), start, filterText(r.filters), &chosenFilter,
+                                                QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty()) return std::nullopt;
+    std::string chosen = path.toStdString();
+    if (r.confirmOverwrite && platform::fileExists(chosen)) {
+      std::string question = msg::kOverwriteQuestion;
+      question.replace(question.find("%s"), 2, chosen);
+      if (messageBox(question, "TARNOVW", app::kMbExclamationYesNo) != ui::IDYES) {
+        start = path;
+        continue;
+      }
+    }
+    return ui::FileDialogResult{chosen, indexOfFilter(r, chosenFilter)};
+  }
 }
 
 std::optional<std::string> QtHost::chooseFolder(const std::string& title, const std::string& initial) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 
 #include "platform/replacement_file.h"
 
@@ -39,24 +40,55 @@ std::optional<std::uint64_t> fileSize(const std::string& path) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int openRegularFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  // Reads of a regular file never block; plain mode keeps later reads as they always were.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+std::FILE* openRegularFileStream(const std::string& path) {
+  int fd = openRegularFile(path);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    int e = errno;
+    ::close(fd);
+    errno = e;
+  }
+  return f;
+}
+
+std::optional<std::string> readFile(const std::string& path, std::uint64_t maxBytes) {
+  int fd = openRegularFile(path);
   if (fd < 0) return std::nullopt;
+  auto out = readOpenFile(fd, maxBytes);
+  int e = errno;
+  ::close(fd);
+  errno = e;
+  return out;
+}
+
+std::optional<std::string> readOpenFile(int fd, std::uint64_t maxBytes) {
   std::string out;
   char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+  while (out.size() < maxBytes) {
+    size_t want = static_cast<size_t>(std::min<std::uint64_t>(sizeof buf, maxBytes - out.size()));
+    ssize_t n = ::read(fd, buf, want);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      errno = e;
       return std::nullopt;
     }
     if (n == 0) break;
     out.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
   return out;
 }
 

@@ -1,6 +1,7 @@
 // File helpers: atomic replacement, copies, existence, directory creation, system error texts.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -12,7 +13,17 @@ bool isRegularFile(const std::string& path);
 // True when both paths name the same existing file (device and inode), however they are spelt:
 // a link, "./", another case on a case-folding file system.
 bool sameFile(const std::string& a, const std::string& b);
-std::optional<std::string> readFile(const std::string& path);  // whole file as bytes
+// Opens a file for reading only when it is a regular file: opened with O_NONBLOCK and checked with
+// fstat, so a FIFO or a device never blocks the program. -1 with errno set otherwise (EINVAL for a
+// file that is not regular).
+int openRegularFile(const std::string& path);
+// The same as a stdio stream ("rb"); nullptr with errno set.
+std::FILE* openRegularFileStream(const std::string& path);
+// Whole file as bytes; only regular files (see openRegularFile). With maxBytes, at most that many
+// bytes are read.
+std::optional<std::string> readFile(const std::string& path, std::uint64_t maxBytes = UINT64_MAX);
+// Reads an open descriptor to its end (at most maxBytes); nullopt with errno on a read error.
+std::optional<std::string> readOpenFile(int fd, std::uint64_t maxBytes = UINT64_MAX);
 std::optional<std::uint64_t> fileSize(const std::string& path);
 
 // Writes to "<path>.~tmpXXXXXX" beside the target (a ReplacementFile: a fresh name, never a planted

@@ -1,9 +1,13 @@
 #include "platform/inifile.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <memory>
 
 #include "platform/files.h"
+#include "platform/settings_files.h"
 
 namespace platform {
 namespace {
@@ -54,11 +58,113 @@ std::string unquote(std::string v) {
   return v;
 }
 
+struct Edit {
+  std::string section, key;
+  std::optional<std::string> value;
+};
+
+// The text with one key written or deleted; every other line stays, lines end in CR LF.
+std::string applyEdit(const std::string& text, const Edit& edit) {
+  const std::string& section = edit.section;
+  const std::string& key = edit.key;
+  const std::optional<std::string>& value = edit.value;
+  std::vector<std::string> lines = splitLines(text);
+
+  long sectionLine = -1, keyLine = -1, lastInSection = -1;
+  bool inSection = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (auto s = sectionName(lines[i])) {
+      inSection = equalsNoCase(*s, section);
+      if (inSection && sectionLine < 0) {
+        sectionLine = static_cast<long>(i);
+        lastInSection = static_cast<long>(i);
+      }
+      continue;
+    }
+    if (!inSection) continue;
+    if (!trim(lines[i]).empty()) lastInSection = static_cast<long>(i);
+    if (keyLine < 0)
+      if (auto k = keyName(lines[i], nullptr); k && equalsNoCase(*k, key)) keyLine = static_cast<long>(i);
+  }
+
+  if (!value) {
+    if (keyLine < 0) return text;
+    lines.erase(lines.begin() + keyLine);
+  } else if (keyLine >= 0) {
+    lines[static_cast<size_t>(keyLine)] = key + "=" + *value;
+  } else if (sectionLine >= 0) {
+    lines.insert(lines.begin() + lastInSection + 1, key + "=" + *value);
+  } else {
+    if (!lines.empty() && !trim(lines.back()).empty()) lines.push_back("");
+    lines.push_back("[" + section + "]");
+    lines.push_back(key + "=" + *value);
+  }
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+// What this process knows of one INI file.
+struct IniState {
+  FileStamp stamp;
+  bool loaded = false;
+  std::string onDisk;          // as last read or written
+  std::vector<Edit> pending;   // this run's changes not yet written
+  std::string seen;            // onDisk with the pending changes
+};
+
+std::map<std::string, std::shared_ptr<IniState>>& iniStates() {
+  static std::map<std::string, std::shared_ptr<IniState>> states;
+  return states;
+}
+
+std::shared_ptr<IniState> stateOf(const std::string& path) {
+  auto& p = iniStates()[path];
+  if (!p) p = std::make_shared<IniState>();
+  return p;
+}
+
+// The text as this process sees it; nullopt (errno set) when the file cannot be read.
+std::optional<std::string> currentText(const std::string& path) {
+  auto st = stateOf(path);
+  if (!st->loaded || !(stampOf(path) == st->stamp)) {
+    FileStamp stamp;
+    auto text = readStamped(path, stamp);
+    if (!text) return std::nullopt;
+    st->onDisk = std::move(*text);
+    st->stamp = stamp;
+    st->loaded = true;
+    st->seen = st->onDisk;
+    for (const auto& e : st->pending) st->seen = applyEdit(st->seen, e);
+  }
+  return st->pending.empty() ? st->onDisk : st->seen;
+}
+
+// Applies the edits to the file as it is now and writes it when that changes it (the caller holds
+// the settings lock). A file that cannot be read is left alone.
+bool writeEdits(IniState& st, const std::string& path, const std::vector<Edit>& edits) {
+  FileStamp stamp;
+  auto text = readStamped(path, stamp);
+  if (!text) return false;
+  std::string out = *text;
+  for (const auto& e : edits) out = applyEdit(out, e);
+  if (out != *text) {
+    if (!writeFileAtomic(path, out)) return false;
+    stamp = stampOf(path);
+  }
+  st.onDisk = std::move(out);
+  st.stamp = stamp;
+  st.loaded = true;
+  st.pending.clear();
+  st.seen = st.onDisk;
+  return true;
+}
+
 }  // namespace
 
 std::string IniFile::readString(const std::string& section, const std::string& key,
                                 const std::string& def) const {
-  auto text = readFile(path_);
+  auto text = currentText(path_);
   if (!text) return def;
   bool inSection = false;
   for (const auto& line : splitLines(*text)) {
@@ -85,7 +191,7 @@ long IniFile::readInt(const std::string& section, const std::string& key, long d
 
 std::vector<std::string> IniFile::keys(const std::string& section) const {
   std::vector<std::string> out;
-  auto text = readFile(path_);
+  auto text = currentText(path_);
   if (!text) return out;
   bool inSection = false;
   for (const auto& line : splitLines(*text)) {
@@ -101,41 +207,23 @@ std::vector<std::string> IniFile::keys(const std::string& section) const {
 
 bool IniFile::writeString(const std::string& section, const std::string& key,
                           const std::optional<std::string>& value) {
-  std::vector<std::string> lines;
-  if (auto text = readFile(path_)) lines = splitLines(*text);
-
-  long sectionLine = -1, keyLine = -1, lastInSection = -1;
-  bool inSection = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (auto s = sectionName(lines[i])) {
-      inSection = equalsNoCase(*s, section);
-      if (inSection && sectionLine < 0) {
-        sectionLine = static_cast<long>(i);
-        lastInSection = static_cast<long>(i);
-      }
-      continue;
-    }
-    if (!inSection) continue;
-    if (!trim(lines[i]).empty()) lastInSection = static_cast<long>(i);
-    if (keyLine < 0)
-      if (auto k = keyName(lines[i], nullptr); k && equalsNoCase(*k, key)) keyLine = static_cast<long>(i);
+  Edit edit{section, key, value};
+  auto st = stateOf(path_);
+  if (!settingsChangeSetOpen()) {
+    SettingsLock lock(settingsLockFile());
+    return writeEdits(*st, path_, {edit});
   }
-
-  if (!value) {
-    if (keyLine < 0) return true;
-    lines.erase(lines.begin() + keyLine);
-  } else if (keyLine >= 0) {
-    lines[static_cast<size_t>(keyLine)] = key + "=" + *value;
-  } else if (sectionLine >= 0) {
-    lines.insert(lines.begin() + lastInSection + 1, key + "=" + *value);
-  } else {
-    if (!lines.empty() && !trim(lines.back()).empty()) lines.push_back("");
-    lines.push_back("[" + section + "]");
-    lines.push_back(key + "=" + *value);
-  }
-  std::string out;
-  for (const auto& l : lines) out += l + "\r\n";
-  return writeFileAtomic(path_, out);
+  if (!currentText(path_)) return false;
+  st->seen = applyEdit(st->pending.empty() ? st->onDisk : st->seen, edit);
+  st->pending.push_back(std::move(edit));
+  std::string path = path_;
+  commitAtEndOfChangeSet(path, [st, path] {
+    if (st->pending.empty()) return true;
+    auto edits = std::move(st->pending);
+    st->pending.clear();
+    return writeEdits(*st, path, edits);
+  });
+  return true;
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // INI files with the semantics of the Windows profile functions: sections and keys match without
 // regard to case, values are trimmed and lose one pair of enclosing quotes, a missing key reads as
-// the default, and writing keeps every other line of the file as it was.
+// the default, and writing keeps every other line of the file as it was. A file is read once and
+// again only when it changed; writes go under the settings lock, inside a SettingsChangeSet once at
+// its end. A file that exists but cannot be read is never written (it would lose its other lines).
 #pragma once
 #include <optional>
 #include <string>
@@ -24,7 +26,7 @@ class IniFile {
   std::vector<std::string> keys(const std::string& section) const;
 
   // WritePrivateProfileString. A null value deletes the key. Written atomically. False on failure
-  // (errno tells why).
+  // (errno tells why), also when the file exists but cannot be read.
   bool writeString(const std::string& section, const std::string& key,
                    const std::optional<std::string>& value);
 

@@ -10,8 +10,8 @@
 
 #include "platform/files.h"
 #include "platform/ascii.h"
-#include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/settings_files.h"
 
 namespace platform {
 namespace {
@@ -36,7 +36,7 @@ std::string normalise(const std::string& key) {
   return out;
 }
 
-using Tree = std::map<std::string, Key>;  // lower-case path -> key
+using KeyMap = std::map<std::string, Key>;  // lower-case path -> key
 
 std::string quote(const std::string& s) {
   static const char* hex = "0123456789ABCDEF";
@@ -91,8 +91,8 @@ bool unquote(const std::string& line, size_t& pos, std::string& out) {
   return false;
 }
 
-Tree parse(const std::string& text) {
-  Tree tree;
+KeyMap parse(const std::string& text) {
+  KeyMap tree;
   Key* current = nullptr;
   size_t i = 0;
   while (i < text.size()) {
@@ -132,39 +132,13 @@ Tree parse(const std::string& text) {
   return tree;
 }
 
-std::string serialise(const Tree& tree) {
+std::string serialise(const KeyMap& tree) {
   std::string out = "# TARNOVW key tree\n";
   for (const auto& [lowerName, key] : tree) {
     out += "[" + key.name + "]\n";
     for (const auto& v : key.values) out += std::to_string(v.type) + " " + quote(v.name) + " " + quote(v.data) + "\n";
   }
   return out;
-}
-
-// Holds an flock on "<file>.lock" for one read-modify-write.
-class FileLock {
- public:
-  explicit FileLock(const std::string& file) {
-    fd_ = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
- private:
-  int fd_ = -1;
-};
-
-// Loads the tree; false when the file exists but cannot be read.
-bool load(const std::string& path, Tree& tree) {
-  auto text = readFile(path);
-  if (!text) {
-    tree.clear();
-    return errno == ENOENT;
-  }
-  tree = parse(*text);
-  return true;
 }
 
 long errnoToWin(int e) {
@@ -178,13 +152,13 @@ long errnoToWin(int e) {
   }
 }
 
-Key* find(Tree& tree, const std::string& key) {
+Key* find(KeyMap& tree, const std::string& key) {
   auto it = tree.find(asciiLower(normalise(key)));
   return it == tree.end() ? nullptr : &it->second;
 }
 
 // Creates the key and every missing parent.
-Key& ensure(Tree& tree, const std::string& key) {
+Key& ensure(KeyMap& tree, const std::string& key) {
   std::string norm = normalise(key);
   size_t pos = 0;
   for (;;) {
@@ -208,51 +182,132 @@ std::unique_ptr<Registry> g_registry;
 
 }  // namespace
 
-Registry::Registry(std::string folder) : folder_(std::move(folder)) {}
+struct Registry::Tree {
+  KeyMap keys;
+};
+
+struct Registry::Files {
+  struct File {
+    FileStamp stamp;
+    bool loaded = false;
+    Tree onDisk;                                     // as last read or written
+    std::vector<std::function<long(Tree&)>> pending;  // this run's changes not yet written
+    Tree seen;                                       // onDisk with the pending changes
+  };
+  File file[2];
+  File& of(RegRoot root) { return file[root == RegRoot::LocalMachine ? 1 : 0]; }
+};
+
+namespace {
+
+// Writes the changes on the file as it is now (the caller holds the settings lock). A change that
+// no longer applies (a key that meanwhile got subkeys) is left out.
+template <typename File, typename TreeT>
+long writeChanges(File& f, const std::string& path, const std::vector<std::function<long(TreeT&)>>& ops, bool single) {
+  FileStamp stamp;
+  auto text = readStamped(path, stamp);
+  if (!text) return errnoToWin(errno);
+  TreeT tree{parse(*text)};
+  long rc = kErrorSuccess;
+  for (const auto& op : ops) {
+    long r = op(tree);
+    if (single) rc = r;
+  }
+  if (rc != kErrorSuccess) return rc;
+  std::string out = serialise(tree.keys);
+  if (out != *text) {
+    if (!writeFileAtomic(path, out)) return errnoToWin(errno);
+    stamp = stampOf(path);
+  }
+  f.onDisk = std::move(tree);
+  f.stamp = stamp;
+  f.loaded = true;
+  f.pending.clear();
+  return kErrorSuccess;
+}
+
+}  // namespace
+
+Registry::Registry(std::string folder) : folder_(std::move(folder)), files_(std::make_shared<Files>()) {}
 
 std::string Registry::filePath(RegRoot root) const {
   std::string dir = folder_.empty() ? configDir() : withTrailingSlash(folder_);
   return dir + (root == RegRoot::LocalMachine ? "HKLM.keys" : "HKCU.keys");
 }
 
+const Registry::Tree* Registry::current(RegRoot root) const {
+  Files::File& f = files_->of(root);
+  std::string path = filePath(root);
+  if (!f.loaded || !(stampOf(path) == f.stamp)) {
+    FileStamp stamp;
+    auto text = readStamped(path, stamp);
+    if (!text) return nullptr;
+    f.onDisk.keys = parse(*text);
+    f.stamp = stamp;
+    f.loaded = true;
+    if (!f.pending.empty()) {
+      f.seen = f.onDisk;
+      for (const auto& op : f.pending) op(f.seen);
+    }
+  }
+  return f.pending.empty() ? &f.onDisk : &f.seen;
+}
+
+long Registry::change(RegRoot root, std::function<long(Tree&)> op) {
+  std::string path = filePath(root);
+  Files::File& f = files_->of(root);
+  if (!settingsChangeSetOpen()) {
+    SettingsLock lock(filePath(RegRoot::CurrentUser) + ".lock");
+    return writeChanges(f, path, std::vector<std::function<long(Tree&)>>{op}, true);
+  }
+  if (!current(root)) return errnoToWin(errno);
+  if (f.pending.empty()) f.seen = f.onDisk;
+  long rc = op(f.seen);
+  if (rc != kErrorSuccess) return rc;
+  f.pending.push_back(std::move(op));
+  std::shared_ptr<Files> files = files_;
+  commitAtEndOfChangeSet(path + "#" + std::to_string(reinterpret_cast<std::uintptr_t>(files.get())), [files, root, path] {
+    Files::File& file = files->of(root);
+    if (file.pending.empty()) return true;
+    auto ops = std::move(file.pending);
+    file.pending.clear();
+    return writeChanges(file, path, ops, false) == kErrorSuccess;
+  });
+  return kErrorSuccess;
+}
+
 bool Registry::keyExists(RegRoot root, const std::string& key) const {
-  Tree tree;
-  if (!load(filePath(root), tree)) return false;
-  return find(tree, key) != nullptr;
+  const Tree* tree = current(root);
+  return tree && find(const_cast<KeyMap&>(tree->keys), key) != nullptr;
 }
 
 long Registry::createKey(RegRoot root, const std::string& key) {
-  std::string path = filePath(root);
-  FileLock lock(path);
-  Tree tree;
-  if (!load(path, tree)) return errnoToWin(errno);
-  if (find(tree, key)) return kErrorSuccess;
-  ensure(tree, key);
-  return writeFileAtomic(path, serialise(tree)) ? kErrorSuccess : errnoToWin(errno);
+  return change(root, [key](Tree& tree) {
+    if (!find(tree.keys, key)) ensure(tree.keys, key);
+    return kErrorSuccess;
+  });
 }
 
 long Registry::setValue(RegRoot root, const std::string& key, const std::string& name, std::uint32_t type,
                         const std::string& data) {
-  std::string path = filePath(root);
-  FileLock lock(path);
-  Tree tree;
-  if (!load(path, tree)) return errnoToWin(errno);
-  Key& k = ensure(tree, key);
-  bool done = false;
-  for (auto& v : k.values)
-    if (equalsNoCase(v.name, name)) {
-      v.type = type;
-      v.data = data;
-      done = true;
-    }
-  if (!done) k.values.push_back(RegValue{name, type, data});
-  return writeFileAtomic(path, serialise(tree)) ? kErrorSuccess : errnoToWin(errno);
+  return change(root, [key, name, type, data](Tree& tree) {
+    Key& k = ensure(tree.keys, key);
+    bool done = false;
+    for (auto& v : k.values)
+      if (equalsNoCase(v.name, name)) {
+        v.type = type;
+        v.data = data;
+        done = true;
+      }
+    if (!done) k.values.push_back(RegValue{name, type, data});
+    return kErrorSuccess;
+  });
 }
 
 long Registry::queryValue(RegRoot root, const std::string& key, const std::string& name, RegValue& out) const {
-  Tree tree;
-  if (!load(filePath(root), tree)) return kErrorAccessDenied;
-  Key* k = find(tree, key);
+  const Tree* tree = current(root);
+  if (!tree) return kErrorAccessDenied;
+  Key* k = find(const_cast<KeyMap&>(tree->keys), key);
   if (!k) return kErrorFileNotFound;
   for (const auto& v : k->values)
     if (equalsNoCase(v.name, name)) {
@@ -264,11 +319,12 @@ long Registry::queryValue(RegRoot root, const std::string& key, const std::strin
 
 long Registry::subkeys(RegRoot root, const std::string& key, std::vector<std::string>& names) const {
   names.clear();
-  Tree tree;
-  if (!load(filePath(root), tree)) return kErrorAccessDenied;
+  const Tree* tree = current(root);
+  if (!tree) return kErrorAccessDenied;
+  KeyMap& keys = const_cast<KeyMap&>(tree->keys);
   std::string parent = asciiLower(normalise(key));
-  if (!parent.empty() && !find(tree, key)) return kErrorFileNotFound;
-  for (const auto& [lowerName, k] : tree)
+  if (!parent.empty() && !find(keys, key)) return kErrorFileNotFound;
+  for (const auto& [lowerName, k] : keys)
     if (isChildOf(lowerName, parent)) {
       auto slash = k.name.find_last_of('\\');
       names.push_back(slash == std::string::npos ? k.name : k.name.substr(slash + 1));
@@ -278,41 +334,37 @@ long Registry::subkeys(RegRoot root, const std::string& key, std::vector<std::st
 
 long Registry::values(RegRoot root, const std::string& key, std::vector<RegValue>& out) const {
   out.clear();
-  Tree tree;
-  if (!load(filePath(root), tree)) return kErrorAccessDenied;
-  Key* k = find(tree, key);
+  const Tree* tree = current(root);
+  if (!tree) return kErrorAccessDenied;
+  Key* k = find(const_cast<KeyMap&>(tree->keys), key);
   if (!k) return kErrorFileNotFound;
   out = k->values;
   return kErrorSuccess;
 }
 
 long Registry::deleteKey(RegRoot root, const std::string& key) {
-  std::string path = filePath(root);
-  FileLock lock(path);
-  Tree tree;
-  if (!load(path, tree)) return errnoToWin(errno);
-  std::string lk = asciiLower(normalise(key));
-  auto it = tree.find(lk);
-  if (it == tree.end()) return kErrorFileNotFound;
-  for (const auto& [name, k] : tree)
-    if (isChildOf(name, lk)) return kErrorAccessDenied;
-  tree.erase(it);
-  return writeFileAtomic(path, serialise(tree)) ? kErrorSuccess : errnoToWin(errno);
+  return change(root, [key](Tree& tree) {
+    std::string lk = asciiLower(normalise(key));
+    auto it = tree.keys.find(lk);
+    if (it == tree.keys.end()) return kErrorFileNotFound;
+    for (const auto& [name, k] : tree.keys)
+      if (isChildOf(name, lk)) return kErrorAccessDenied;
+    tree.keys.erase(it);
+    return kErrorSuccess;
+  });
 }
 
 long Registry::deleteValue(RegRoot root, const std::string& key, const std::string& name) {
-  std::string path = filePath(root);
-  FileLock lock(path);
-  Tree tree;
-  if (!load(path, tree)) return errnoToWin(errno);
-  Key* k = find(tree, key);
-  if (!k) return kErrorFileNotFound;
-  for (auto it = k->values.begin(); it != k->values.end(); ++it)
-    if (equalsNoCase(it->name, name)) {
-      k->values.erase(it);
-      return writeFileAtomic(path, serialise(tree)) ? kErrorSuccess : errnoToWin(errno);
-    }
-  return kErrorFileNotFound;
+  return change(root, [key, name](Tree& tree) {
+    Key* k = find(tree.keys, key);
+    if (!k) return kErrorFileNotFound;
+    for (auto it = k->values.begin(); it != k->values.end(); ++it)
+      if (equalsNoCase(it->name, name)) {
+        k->values.erase(it);
+        return kErrorSuccess;
+      }
+    return kErrorFileNotFound;
+  });
 }
 
 Registry& registry() {

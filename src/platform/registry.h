@@ -2,10 +2,13 @@
 // of the Windows registry. HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE are two files in the config
 // folder ("HKCU.keys", "HKLM.keys"). Key and value names match without regard to case and keep
 // the case they were created with. Results are Windows error codes so that the log lines read as
-// they always did. Every call reads the file afresh (the installer and the program share it) and
-// every change is written under a lock through a temporary file.
+// they always did. A file is read once and read again only when another process changed it (the
+// installer and the program share it); a change is written under the settings lock through a
+// temporary file, at once or, inside a SettingsChangeSet, once at its end on the file as it is then.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,7 +60,13 @@ class Registry {
   long deleteValue(RegRoot root, const std::string& key, const std::string& name);
 
  private:
+  struct Files;  // what was read of each file and the changes not yet written
+  struct Tree;
+  const Tree* current(RegRoot root) const;
+  long change(RegRoot root, std::function<long(Tree&)> op);
+
   std::string folder_;
+  std::shared_ptr<Files> files_;
 };
 
 // The registry the program uses (the config folder unless a test set another folder).

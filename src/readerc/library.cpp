@@ -19,6 +19,7 @@ constexpr const char* kLibraryVersion = "10.0";
 
 app::LogFunction g_log = nullptr;
 readerc::ModelCReader* g_reader = nullptr;  // the read under way, for the dialog procedure
+bool g_lastReadTextMode = false;
 
 // Every line goes to the program's log function as its only argument, with CR LF at its end; a
 // '%' is doubled because that function formats its first argument.
@@ -65,10 +66,15 @@ __attribute__((visibility("default"))) int READKALORINC(void* owner, int portInd
   readerc::ModelCReader reader;
   g_reader = &reader;
   int result = reader.read(portIndex, imageFile ? imageFile : "", dataFile ? dataFile : "");
+  g_lastReadTextMode = reader.usedTextMode();
   g_reader = nullptr;
   ui::setHost(nullptr);  // the program's Host is not kept beyond the read
   return result;
 }
+
+// 1 when the last READKALORINC broke off in the memory mode and read only the current values in
+// the text mode: the program then warns that the data are reduced.
+__attribute__((visibility("default"))) int LAST_READ_TEXTMODE() { return g_lastReadTextMode ? 1 : 0; }
 
 // The progress dialogs' procedure: 0x0110 opens (TRUE), command 2 is Cancel with its question,
 // command 6 shows the percentage in the low 16 bits of lparam.

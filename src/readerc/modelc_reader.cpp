@@ -327,6 +327,7 @@ int ModelCReader::transferMemory(const std::string& imageFile, const std::string
     platform::removeFile(dataFile);
     Log("Kalo-C - try the text mode\r\n");
     Log("read KalorinC textmode\r\n");
+    usedTextMode_ = true;
     dialog_.open(kDialogReading, msg::kKalorinReadAgainTitle);
     dialog_.resetPercent();
     int r = readTextMode(imageFile, dataFile);

@@ -48,6 +48,8 @@ class ModelCReader {
   // (negative) result.
   int readTextMode(const std::string& textFile, const std::string& dataFile);
   ReaderDialog& dialog() { return dialog_; }
+  // Whether the last read broke off and fell back to the text mode (only the current values).
+  bool usedTextMode() const { return usedTextMode_; }
   device::ComPort* port() { return port_.get(); }
 
  private:
@@ -64,6 +66,7 @@ class ModelCReader {
   ReaderDialog dialog_;
   int byteTimeoutMs_ = 1000;
   int keptBack_ = -1;  // a character that belongs to the next reply
+  bool usedTextMode_ = false;
 };
 
 }  // namespace readerc

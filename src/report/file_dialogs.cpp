@@ -49,7 +49,7 @@ std::vector<ui::FileFilter> dialogFilters(const std::string& filterText) {
 }
 
 bool canOpenForReading(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = platform::openRegularFileStream(path);
   if (!f) return false;
   std::fclose(f);
   return true;
@@ -74,6 +74,7 @@ bool runDialog(bool save, std::string& path, const std::string& filterText, int*
   request.title = title;
   request.filters = dialogFilters(filterText);
   request.mustExist = !save;
+  request.confirmOverwrite = save && overwriteQuestion;
   std::string proposed = PrepareDialogPath(path);
   int passedIndex = filterIndex ? *filterIndex : 1;
   for (;;) {
@@ -99,7 +100,7 @@ bool runDialog(bool save, std::string& path, const std::string& filterText, int*
       proposed = chosen;
       continue;
     }
-    // The desktop dialogs ask before replacing a file themselves; without one, ask here.
+    // The desktop Host asks before replacing a file (confirmOverwrite); headless, ask here.
     if (save && overwriteQuestion && !ui::host().interactive() && platform::fileExists(chosen) &&
         app::MsgBox(app::kMbExclamationYesNo, msg::kOverwriteQuestion, chosen.c_str()) != ui::IDYES) {
       proposed = chosen;

@@ -65,7 +65,7 @@ void SetValueTestHook(ValueTestHook* hook) { g_valueTest = hook; }
 ValueTestHook* InstalledValueTestHook() { return g_valueTest; }
 
 bool CheckTemplateFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = platform::openRegularFileStream(path);
   if (!f) {
     app::MsgBox(app::kMbExclamation, msg::kCannotOpen, path.c_str());
     return false;

@@ -1,5 +1,7 @@
 #include "report/template_source.h"
 
+#include "platform/files.h"
+
 namespace report {
 
 bool MemoryTemplateSource::seek(std::int64_t offset) {
@@ -10,7 +12,7 @@ bool MemoryTemplateSource::seek(std::int64_t offset) {
 
 bool FileTemplateSource::open(const std::string& path) {
   close();
-  file_ = std::fopen(path.c_str(), "rb");
+  file_ = platform::openRegularFileStream(path);
   if (!file_) return false;
   if (std::fseek(file_, 0, SEEK_END) == 0) size_ = std::ftell(file_);
   if (size_ < 0) size_ = 0;

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
   std::string kit = platform::programDir();
   std::string programDir = platform::withTrailingSlash(dir);
   setup::LhaUnpacker unpacker;
+  // A template the user changed or made is copied to the backup folder before it is replaced.
+  unpacker.setKeepRule(setup::KeepRuleFor(programDir));
   // The templates join the program directory's list of installed files, so that uninst removes them.
   setup::InstalledFiles installed(programDir);
   installed.load();

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/dumplog.h"
@@ -47,9 +48,41 @@ bool askUntilPresent(const std::string& path, const char* message) {
   return true;
 }
 
+// A setup that was interrupted leaves its members' temporary files ("<name>.~tnv" and six hex
+// digits) beside them; the next setup removes them (regular files only, links never followed).
+void removeStaleMemberFiles(const std::string& folder, int depth) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  std::vector<std::string> stale, folders;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    std::string path = folder + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      folders.push_back(path + "/");
+      continue;
+    }
+    auto mark = name.rfind(".~tnv");
+    if (S_ISREG(st.st_mode) && mark != std::string::npos && name.size() == mark + 11 &&
+        name.find_first_not_of("0123456789abcdef", mark + 5) == std::string::npos)
+      stale.push_back(path);
+  }
+  ::closedir(d);
+  for (const auto& path : stale) {
+    app::Log("InstallFiles: stale <%s> removed\r\n", path.c_str());
+    platform::removeFile(path);
+  }
+  if (depth < 8)
+    for (const auto& f : folders) removeStaleMemberFiles(f, depth + 1);
+}
+
 }  // namespace
 
 void RemoveOldTemplates(const std::string& programDir) {
+  InstalledFiles list(programDir);
+  list.load();
   DIR* d = ::opendir(programDir.c_str());
   if (!d) return;
   std::vector<std::string> doomed;
@@ -62,14 +95,34 @@ void RemoveOldTemplates(const std::string& programDir) {
     std::string path = programDir + name;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // Only an old template as a setup installed it goes; one the user made or changed stays.
+    if (!InstalledUnchanged(list.files(), programDir, name)) {
+      app::Log("RemoveOldTemplates: <%s> kept (not installed or changed)\r\n", name.c_str());
+      continue;
+    }
     makeWritable(path);
     platform::removeFile(path);
   }
 }
 
+namespace {
+
+// An archive that unpacked without error but brought no program (an empty or cut archive) is a
+// failed installation, never "Programm erfolgreich installiert.".
+bool installedProgram(const Installation& inst, const LhaUnpacker& unpacker) {
+  if (std::find(inst.installed.begin(), inst.installed.end(), kMainProgram) != inst.installed.end()) return true;
+  app::Log("unpack: no <%s> in the archives\r\n", kMainProgram);
+  SetupMsgBox(app::kMbExclamation, text::kCannotUnpack, inst.programDir.c_str(), unpacker.stage());
+  return false;
+}
+
+}  // namespace
+
 int UnpackArchives(Installation& inst) {
   LhaUnpacker unpacker;
   unpacker.setMemberObserver([&inst](const std::string& member) { inst.installed.push_back(member); });
+  // A file the user changed or made is copied to the backup folder before it is replaced.
+  unpacker.setKeepRule(KeepRuleFor(inst.programDir));
   auto unpack = [&](const char* archive, bool backup) {
     int r = unpacker.Unpack(inst.installDir, inst.programDir, archive, backup);
     if (r != 1) SetupMsgBox(app::kMbExclamation, text::kCannotUnpack, inst.programDir.c_str(), unpacker.stage());
@@ -78,6 +131,7 @@ int UnpackArchives(Installation& inst) {
   if (!inst.variant) {
     app::Log("unpack prg1: <%s>\r\n", (inst.installDir + kArchiveNormal).c_str());
     if (!unpack(kArchiveNormal, false)) return 0;
+    if (!installedProgram(inst, unpacker)) return 0;
     std::string marker = inst.programDir + kVariantMarker;
     makeWritable(marker);
     platform::removeFile(marker);
@@ -103,6 +157,7 @@ int UnpackArchives(Installation& inst) {
                    (!done2 && platform::fileExists(inst.installDir + kArchiveVariant2));
     if (!ui::host().interactive() && !newDisk) return 0;
   }
+  if (!installedProgram(inst, unpacker)) return 0;
   if (!platform::writeFileAtomic(inst.programDir + kVariantMarker, "")) {
     SetupMsgBox(app::kMbExclamation, text::kCannotWriteFile, (inst.programDir + kVariantMarker).c_str());
     return 0;
@@ -165,6 +220,7 @@ int InstallFiles(Installation& inst) {
   app::Log("InstallFiles\r\n");
   app::Log("ApplicationDir: <%s>\r\n", inst.programDir.c_str());
   RemoveOldTemplates(inst.programDir);
+  removeStaleMemberFiles(inst.programDir, 0);
 
   int unpacked = UnpackArchives(inst);
   RecordInstalledFiles(inst);  // what was unpacked stays listed, also after a failure

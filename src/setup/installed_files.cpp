@@ -64,6 +64,24 @@ std::optional<std::uint64_t> FingerprintOfFile(const std::string& path) {
   return h;
 }
 
+bool InstalledUnchanged(const std::vector<InstalledFile>& listed, const std::string& programDir,
+                        const std::string& relative) {
+  for (const auto& f : listed)
+    if (f.path == relative) {
+      auto now = FingerprintOfFile(platform::withTrailingSlash(programDir) + relative);
+      return now && *now == f.fingerprint;
+    }
+  return false;
+}
+
+std::function<bool(const std::string&)> KeepRuleFor(const std::string& programDir) {
+  InstalledFiles earlier(programDir);
+  earlier.load();
+  return [listed = earlier.files(), programDir](const std::string& relative) {
+    return !InstalledUnchanged(listed, programDir, relative);
+  };
+}
+
 InstalledFiles::InstalledFiles(std::string programDir) : programDir_(platform::withTrailingSlash(std::move(programDir))) {}
 
 bool InstalledFiles::load() {

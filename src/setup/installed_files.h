@@ -5,6 +5,7 @@
 // with '#' are comments. An installation over an earlier one adds to its list.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -28,6 +29,14 @@ bool IsPlainRelativePath(const std::string& path);
 // file itself); nullopt when it cannot be read.
 std::optional<std::uint64_t> FingerprintOf(int fd);
 std::optional<std::uint64_t> FingerprintOfFile(const std::string& path);
+
+// Whether a file in the program directory is as a setup installed it: listed with the fingerprint of
+// its present content. Anything else the user made or changed.
+bool InstalledUnchanged(const std::vector<InstalledFile>& listed, const std::string& programDir,
+                        const std::string& relative);
+// The rule of a reinstallation (for LhaUnpacker::setKeepRule): every file that is not as the last
+// setup installed it, by the list as it is now, is copied to the backup folder before it is replaced.
+std::function<bool(const std::string&)> KeepRuleFor(const std::string& programDir);
 
 class InstalledFiles {
  public:

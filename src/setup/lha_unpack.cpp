@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "setup/crc16.h"
 #include "setup/lh5_decoder.h"
@@ -101,6 +102,7 @@ int LhaUnpacker::Unpack(const std::string& installDir, const std::string& progra
     return -1;
   }
   stage_ = kStageArchiveOpened;
+  programDir_ = platform::withTrailingSlash(programDir);
   int rootFd = ::open(programDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (rootFd < 0) {
     fileError_(errno, programDir);
@@ -187,7 +189,12 @@ int LhaUnpacker::extract(void* file, int rootFd, Member& m, bool backup) {
   if (::fstatat(folder, leaf, &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode)) {
     if (!(existing.st_mode & S_IWUSR)) ::fchmodat(folder, leaf, (existing.st_mode & 07777) | S_IWUSR, 0);
     // Every replaced file is kept, whatever the length of its name: the copy may be the only one.
-    if (backup) makeBackup(folder, platform::dirPart(m.path), place.leaf);
+    std::string relative;
+    for (const auto& part : m.parts) relative += (relative.empty() ? "" : "/") + part;
+    if ((backup || (keepRule_ && keepRule_(relative))) && !makeBackup(rootFd, folder, m.parts)) {
+      fileError_(errno, backupFolder_.empty() ? m.path : backupFolder_ + relative);
+      return 0;
+    }
   }
 
   std::string tempName = tempNameFor(place.leaf);
@@ -299,33 +306,51 @@ int LhaUnpacker::extract(void* file, int rootFd, Member& m, bool backup) {
   return 1;
 }
 
-void LhaUnpacker::makeBackup(int folderFd, const std::string& folderPath, const std::string& leaf) {
+bool LhaUnpacker::makeBackup(int rootFd, int folderFd, const std::vector<std::string>& parts) {
   if (backupFolder_.empty()) {
-    if (backupTried_) return;
+    if (backupTried_) {
+      errno = EEXIST;
+      return false;
+    }
     backupTried_ = true;
     unsigned long number = static_cast<unsigned long>(std::time(nullptr) / 10) % 100000000UL;
     for (int attempt = 0; attempt < 2 && backupFolder_.empty(); ++attempt, number = (number + 1) % 100000000UL) {
       char name[32];
       std::snprintf(name, sizeof name, "%08lu.bak", number);
-      if (::mkdirat(folderFd, name, 0755) == 0) backupFolder_ = folderPath + name + "/";
+      if (::mkdirat(rootFd, name, 0755) == 0) backupFolder_ = programDir_ + name + "/";
     }
-    if (backupFolder_.empty()) return;
+    if (backupFolder_.empty()) return false;
   }
-  int from = ::openat(folderFd, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (from < 0) return;
+  // The copy keeps the member's folders below the backup folder, so equal names never clash.
+  std::string relative;
+  for (const auto& part : parts) relative += (relative.empty() ? "" : "/") + part;
+  std::string target = backupFolder_ + relative;
+  if (!platform::makeDirs(platform::withoutTrailingSlash(platform::dirPart(target)))) return false;
+  int from = ::openat(folderFd, parts.back().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (from < 0) return false;
   std::string content;
   char buf[65536];
   ssize_t n;
   while ((n = ::read(from, buf, sizeof buf)) > 0) content.append(buf, static_cast<std::size_t>(n));
+  int e = errno;
   ::close(from);
-  if (n < 0) return;
-  std::string target = backupFolder_ + leaf;
+  if (n < 0) {
+    errno = e;
+    return false;
+  }
   std::string temp = target + ".~tmp";
   int to = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (to < 0) return;
-  bool ok = writeAll(to, reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+  if (to < 0) return false;
+  bool ok = writeAll(to, reinterpret_cast<const std::uint8_t*>(content.data()), content.size()) && ::fsync(to) == 0;
+  e = errno;
   ok = (::close(to) == 0) && ok;
-  if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) ::unlink(temp.c_str());
+  if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+    if (ok) e = errno;
+    ::unlink(temp.c_str());
+    errno = e;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace setup

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace setup {
 
@@ -36,7 +37,9 @@ class LhaUnpacker {
 
   // Unpacks installDir/archiveName into programDir. 1: unpacked to the end marker; 0: a file could
   // not be created or written; -1: the archive is damaged or unusable (see stage()).
-  // backup: an existing file is first copied into the run's "%08lu.bak" folder.
+  // backup: an existing file is first copied into the run's "%08lu.bak" folder (in the program
+  // directory, keeping the member's folders below it); so is every file the keep rule names. A
+  // copy that cannot be made stops the unpacking before that file is replaced (result 0).
   int Unpack(const std::string& installDir, const std::string& programDir, const std::string& archiveName,
              bool backup);
 
@@ -51,6 +54,10 @@ class LhaUnpacker {
   void setMemberObserver(std::function<void(const std::string&)> f) { memberObserver_ = std::move(f); }
   // Called with the size of every block written (tests).
   void setBlockObserver(std::function<void(std::size_t)> f) { blockObserver_ = std::move(f); }
+  // Which existing files (path below the program directory) must be copied to the backup folder
+  // before they are replaced, also without the backup flag: the installer names the files the
+  // user changed or made.
+  void setKeepRule(std::function<bool(const std::string&)> f) { keepRule_ = std::move(f); }
   // Members larger than this fail at stage 24 (fuzzing; 0 = no limit).
   void setMemberSizeLimit(std::uint64_t bytes) { memberSizeLimit_ = bytes; }
 
@@ -58,12 +65,14 @@ class LhaUnpacker {
   struct Member;
   int readHeader(void* file, Member& m);
   int extract(void* file, int rootFd, Member& m, bool backup);
-  void makeBackup(int folderFd, const std::string& folderPath, const std::string& leaf);
+  bool makeBackup(int rootFd, int folderFd, const std::vector<std::string>& parts);
 
   int stage_ = 0;
   FileErrorHandler fileError_;
   std::function<void(std::size_t)> blockObserver_;
   std::function<void(const std::string&)> memberObserver_;
+  std::function<bool(const std::string&)> keepRule_;
+  std::string programDir_;
   std::uint64_t memberSizeLimit_ = 0;
   bool backupTried_ = false;
   std::string backupFolder_;

@@ -1,11 +1,12 @@
 #include "ui/headless_host.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "platform/ascii.h"
+#include "platform/files.h"
 
 namespace ui {
 namespace {
@@ -51,11 +52,35 @@ HeadlessHost::HeadlessHost() : out_(&std::cerr) {
   if (const char* a = std::getenv("TARNOVW_ANSWERS"); a && *a) {
     for (auto& l : splitAnswerLines(a)) answers_.push_back(l);
   } else if (const char* f = std::getenv("TARNOVW_ANSWERS_FILE"); f && *f) {
-    std::ifstream in(f);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    for (auto& l : splitAnswerLines(ss.str())) answers_.push_back(l);
+    readAnswerFile(f);
   }
+}
+
+// Only a regular file is read (a FIFO or device would block the job), and only its first 1 MB.
+void HeadlessHost::readAnswerFile(const std::string& path) {
+  auto text = platform::readFile(path, kAnswerFileMax + 1);
+  if (!text) {
+    int e = errno;
+    say("Answer file '" + path + "' cannot be read: " +
+        (e == EINVAL ? std::string("not a regular file") : platform::systemErrorText(e)));
+    return;
+  }
+  if (text->size() > kAnswerFileMax) {
+    say("Answer file '" + path + "' is larger than 1 MB: only its first 1 MB is read");
+    text->resize(kAnswerFileMax);
+    if (auto lastLine = text->rfind('\n'); lastLine != std::string::npos) text->resize(lastLine + 1);
+  }
+  for (auto& l : splitAnswerLines(*text)) answers_.push_back(l);
+}
+
+void HeadlessHost::remember(const std::string& text) {
+  // A long batch job shows many boxes; keep the latest ones only.
+  if (shown_.size() >= kShownKept) shown_.erase(shown_.begin(), shown_.begin() + kShownKept / 2);
+  shown_.push_back(text);
+}
+
+void HeadlessHost::retryStopped(const std::string& question) {
+  say("No answer left for the repeated question '" + oneLine(question) + "': the job stops asking");
 }
 
 HeadlessHost::HeadlessHost(std::vector<std::string> answers, std::ostream* out)
@@ -73,7 +98,7 @@ void HeadlessHost::say(const std::string& line) {
 }
 
 int HeadlessHost::messageBox(const std::string& text, const std::string& caption, unsigned style) {
-  shown_.push_back(text);
+  remember(text);
   say("MsgBox: " + oneLine(text));
   auto buttons = buttonsOf(style);
   int chosen = defaultButtonOf(style);
@@ -95,7 +120,7 @@ int HeadlessHost::messageBox(const std::string& text, const std::string& caption
 OwnButtonResult HeadlessHost::ownButtonBox(const OwnButtonRequest& request) {
   std::string text = request.text;
   if (!request.secondText.empty()) text += "\n" + request.secondText;
-  shown_.push_back(text);
+  remember(text);
   say("MsgBox: " + oneLine(text));
   OwnButtonResult result;
   if (request.buttons.empty()) return result;

@@ -4,7 +4,9 @@
 // file named by TARNOVW_ANSWERS_FILE. An answer is a button word (ok, cancel, yes, no, retry,
 // abort, ignore) or a button's own text; for a file, folder or text question the text itself (an
 // empty line or "cancel" cancels). When the answers run out, message boxes take their default
-// button and file, folder and text questions are cancelled.
+// button and file, folder and text questions are cancelled, and a question that a retry loop would
+// ask again is not asked (the job fails instead of looping). The answer file must be a regular
+// file; at most its first 1 MB is read; a file that cannot be used is reported.
 #pragma once
 #include <deque>
 #include <iosfwd>
@@ -30,11 +32,15 @@ class HeadlessHost : public Host {
                                      const std::string& initial) override;
   std::unique_ptr<Progress> openProgress(const std::string& title, const std::string& text) override;
   void beep(unsigned type) override;
+  bool answersLeft() const override { return !answers_.empty(); }
+  void retryStopped(const std::string& question) override;
 
   void addAnswer(const std::string& answer) { answers_.push_back(answer); }
   // Whether the answer script has lines left (an unattended installer takes its proposals when not).
   bool hasAnswers() const { return !answers_.empty(); }
-  // What was shown, for tests: one entry per message box ("<text>").
+  // What was shown, for tests: one entry per message box ("<text>"), the latest kShownKept only.
+  static constexpr size_t kShownKept = 1000;
+  static constexpr size_t kAnswerFileMax = 1024 * 1024;
   const std::vector<std::string>& shown() const { return shown_; }
   const std::vector<unsigned>& beeps() const { return beeps_; }
 
@@ -42,6 +48,8 @@ class HeadlessHost : public Host {
   std::optional<std::string> nextAnswer();
   std::optional<std::string> textQuestion(const std::string& kind, const std::string& title);
   void say(const std::string& line);
+  void remember(const std::string& text);
+  void readAnswerFile(const std::string& path);
 
   std::deque<std::string> answers_;
   std::ostream* out_;

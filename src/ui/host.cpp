@@ -36,6 +36,16 @@ const char* buttonWord(int id) {
   }
 }
 
+bool RetryLoop::again() {
+  if (first_) {
+    first_ = false;
+    return true;
+  }
+  if (host().answersLeft()) return true;
+  host().retryStopped(question_);
+  return false;
+}
+
 namespace {
 Host* g_host = nullptr;
 std::unique_ptr<HeadlessHost> g_default;

@@ -66,6 +66,10 @@ struct FileDialogRequest {
   std::vector<FileFilter> filters;
   int filterIndex = 1;  // 1-based, as the settings remember it
   bool mustExist = true;
+  // A save dialog asks "Datei '%s' schon vorhanden. Überschreiben?" before it returns a file that
+  // exists, and a No lets the person choose again (the desktop dialogs; headless, the core asks
+  // where the script expects the question).
+  bool confirmOverwrite = false;
 };
 struct FileDialogResult {
   std::string path;
@@ -98,6 +102,26 @@ class Host {
   virtual std::unique_ptr<Progress> openProgress(const std::string& title, const std::string& text) = 0;
   // Plays a sound or a beep (the headless Host records it).
   virtual void beep(unsigned type) {}
+  // Whether a question asked again would get a considered answer: always for a person; for a
+  // script only while it has answers left.
+  virtual bool answersLeft() const { return true; }
+  // Told when a retry loop stops because nobody is left to answer (see RetryLoop).
+  virtual void retryStopped(const std::string& question) {}
+};
+
+// A question asked again after a failed attempt: the data folder that cannot be created, a file
+// question that was cancelled, a write that failed. A person answers each round; a script that has
+// run out of answers would be asked the same question for ever, so there the loop stops and the
+// caller reports the failure.
+class RetryLoop {
+ public:
+  explicit RetryLoop(std::string question) : question_(std::move(question)) {}
+  // True for the first round and for every round the Host can still answer.
+  bool again();
+
+ private:
+  std::string question_;
+  bool first_ = true;
 };
 
 // The Host in use. Until one is installed, a headless Host answering from the environment.

@@ -179,3 +179,44 @@ TEST_F(SettingsTest, AddingARecentFileMovesItToTheTop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value far beyond its documented length (a damaged or hostile key file) is cut when read, and
+// the start reads the key file once instead of at every value.
+TEST_F(SettingsTest, AnOverlongValueIsCutWhenRead) {
+  defineDataFolder();
+  setReg("lfn_RS", std::string(1 << 20, 'a'));
+  setReg("lfi_PP", "4" + std::string(1 << 20, '0'));
+  app::Settings s;
+  s.programDir = programDir;
+  s.iniPath = app::settings().iniPath;
+  ASSERT_TRUE(app::LoadSettingsAtStart(s));
+  EXPECT_EQ(s.lfnRS.size(), static_cast<size_t>(app::kPathMax - 1));
+  EXPECT_EQ(s.lfiPP, 3);  // "40000000" is outside 1..5
+}
+
+TEST_F(SettingsTest, TheEndKeepsValuesAnotherRunWroteSinceTheStart) {
+  defineDataFolder();
+  app::Settings s;
+  s.programDir = programDir;
+  s.iniPath = app::settings().iniPath;
+  ASSERT_TRUE(app::LoadSettingsAtStart(s));
+  // Another run (the installer, a second program) writes while this one runs.
+  platform::Registry other(platform::configDir());
+  ASSERT_EQ(other.setString(RegRoot::CurrentUser, "Software\\TNV_TNV\\TARNOVW", "TNAME", "Anna"), 0);
+  ASSERT_TRUE(platform::appendFile(s.iniPath, "[TARNOVW]\r\nED1=Writer\r\n"));
+  s.lfiRS = 2;
+  app::WriteSettingsAtEnd(s, 4);
+  platform::Registry after(platform::configDir());
+  platform::RegValue v;
+  ASSERT_EQ(after.queryValue(RegRoot::CurrentUser, "Software\\TNV_TNV\\TARNOVW", "TNAME", v), 0);
+  EXPECT_EQ(v.data, "Anna");
+  ASSERT_EQ(after.queryValue(RegRoot::CurrentUser, "Software\\TNV_TNV\\TARNOVW", "lfi_RS", v), 0);
+  EXPECT_EQ(v.data, "2");
+  platform::IniFile ini(s.iniPath);
+  EXPECT_EQ(ini.readString("TARNOVW", "ED1"), "Writer");
+  EXPECT_EQ(ini.readString("TARNOVW", "comport"), "## REG COPY ONLY ## 4");
+}
+
+}  // namespace

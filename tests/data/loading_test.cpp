@@ -316,7 +316,9 @@ TEST_F(LoadingTest, NameNewDataFileTwiceInOneSecondReplacesTheFirst) {
   app::settings().askFileName = 0;
   app::settings().lfnPP[0] = "/proc/";  // a folder that exists but takes no files
   EXPECT_EQ(data::NameNewDataFile(temp5), "");
-  EXPECT_EQ(shown().back().substr(0, 20), "Die Datei '/proc/201");
+  ASSERT_GE(shown().size(), 2u);
+  EXPECT_EQ(shown()[shown().size() - 2].substr(0, 20), "Die Datei '/proc/201");
+  EXPECT_EQ(shown().back(), "Daten werden in der Datei " + temp5 + " gespeichert.");
   EXPECT_TRUE(platform::fileExists(temp5));
   platform::setClockForTesting(nullptr);
 }

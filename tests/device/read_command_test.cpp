@@ -56,13 +56,31 @@ TEST_F(ReadCommand, AReadJobCopiesToItsTargetAndEnds) {
   EXPECT_EQ(app::settings().lfiPP, 5);
 }
 
-TEST_F(ReadCommand, ATargetThatCannotBeWrittenIsReportedAndTheProgramStays) {
-  auto r = device::HandleSuccessfulRead(device::kReadKalorin204, temp_, 5, tmp_ + "missing/read.p2");
-  EXPECT_FALSE(r.stored);
-  EXPECT_FALSE(r.endProgram);
-  ASSERT_EQ(shown().size(), 1u);
-  EXPECT_EQ(shown()[0].rfind("Die Datei '" + tmp_ + "missing/read.p2' kann nicht geschrieben werden.", 0), 0u);
-  EXPECT_FALSE(platform::fileExists(temp_));
+// The temporary file holds the only copy of what was read: when it cannot be stored it stays, and
+// the person is told where it is.
+TEST_F(ReadCommand, ATargetThatCannotBeWrittenIsReportedAndTheReadIsKept) {
+  struct Case {
+    const char* what;
+    std::string target;
+    bool askName;
+  } cases[] = {{"read job target", tmp_ + "missing/read.p2", false},
+               {"ASKFNAME name", tmp_ + "missing/chosen.p2", true},
+               {"proposed name", "", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(platform::writeFileAtomic(temp_, "VDE0204,2.01\r\n"));
+    size_t before = shown().size();
+    app::settings().askFileName = c.askName;
+    app::settings().lfnPP[0] = "/proc/";  // a folder that exists but takes no files
+    if (c.askName) answers({c.target});
+    auto r = device::HandleSuccessfulRead(device::kReadKalorin204, temp_, 5, c.askName ? "" : c.target);
+    EXPECT_FALSE(r.stored);
+    EXPECT_FALSE(r.endProgram);
+    ASSERT_EQ(shown().size(), before + 2);
+    EXPECT_NE(shown()[before].find("kann nicht geschrieben werden."), std::string::npos);
+    EXPECT_EQ(shown()[before + 1], "Daten werden in der Datei " + temp_ + " gespeichert.");
+    EXPECT_EQ(devtest::readText(temp_), "VDE0204,2.01\r\n");
+  }
 }
 
 TEST_F(ReadCommand, TheNewFileIsNamedAfterTheClockInTheLastDataFilesFolder) {
@@ -80,7 +98,9 @@ TEST_F(ReadCommand, TheNewFileIsNamedAfterTheClockInTheLastDataFilesFolder) {
   EXPECT_FALSE(platform::fileExists(temp_));
 
   app::settings().lfnPP[0] = "";  // no last folder: the data folder
-  EXPECT_EQ(device::proposedDataFileName(5), tmp_ + "data/2024_05_17_14_03_09.p2");
+  ASSERT_TRUE(platform::writeFileAtomic(temp_, "x"));
+  r = device::HandleSuccessfulRead(device::kReadKalorin204, temp_, 5, "");
+  EXPECT_EQ(r.dataFile, tmp_ + "data/2024_05_17_14_03_09.p2");
 }
 
 TEST_F(ReadCommand, WithAskFileNameTheUserChoosesOrCancels) {

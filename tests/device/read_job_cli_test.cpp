@@ -59,4 +59,26 @@ TEST_F(ReadJobCli, ARejectedSumEndsWithTheMessagesAndNoTarget) {
   EXPECT_FALSE(platform::fileExists(target));
 }
 
+// A memory transfer that breaks off falls back to the text mode, which reads only the current
+// values: the person is told, and a file already at the target is not replaced by the reduced data
+// unless they say yes (a script does not: the target stays and the read is kept aside).
+TEST_F(ReadJobCli, ABrokenOffKalorinCTransferNeverReplacesTheTargetWithReducedData) {
+  testersim::SimOptions opt;
+  opt.breakOffAfter = 40;
+  devtest::SimulatorRun sim(devtest::exampleDescription("kalorinc.txt"), opt, app::settings().iniPath);
+  ASSERT_TRUE(sim.ok());
+  std::string target = tmp_ + "kc.pt";
+  ASSERT_TRUE(platform::writeFileAtomic(target, "VDE0101,3.01\r\n1,full memory\r\n"));
+  run("-kr " + target);
+  EXPECT_NE(errText_.find("MsgBox: Die Speicherübertragung wurde abgebrochen. Es konnten nur die reduzierten Daten"),
+            std::string::npos)
+      << errText_;
+  EXPECT_NE(errText_.find("MsgBox: Datei '" + target + "' schon vorhanden. Überschreiben?"), std::string::npos);
+  EXPECT_EQ(devtest::readText(target), "VDE0101,3.01\r\n1,full memory\r\n");
+  auto kept = errText_.find("MsgBox: Daten werden in der Datei ");
+  ASSERT_NE(kept, std::string::npos) << errText_;
+  std::string keptPath = errText_.substr(kept + 34, errText_.find(" gespeichert.", kept) - kept - 34);
+  EXPECT_NE(devtest::readText(keptPath).find("VDE0101,3.01"), std::string::npos) << keptPath;
+}
+
 }  // namespace

@@ -1,10 +1,13 @@
 #include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 #include "gui/qt_host.h"
+#include "platform/files.h"
 
 // Presses a button of the next message box once it is up, as a person would.
 static void pressWhenShown(const QString& text) {
@@ -18,6 +21,30 @@ static void pressWhenShown(const QString& text) {
           }
       }
     pressWhenShown(text);
+  });
+}
+
+// Types a name into the next save dialog once it is up and accepts it, as a person would.
+static void chooseWhenShown(const QString& path) {
+  QTimer::singleShot(0, [path] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+        return;
+      }
+    chooseWhenShown(path);
+  });
+}
+
+static void grabWhenShown(const QString& file) {
+  QTimer::singleShot(0, [file] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        if (const char* dir = std::getenv("TNV_SCREENSHOTS")) box->grab().save(QString(dir) + "/" + file);
+        return;
+      }
+    grabWhenShown(file);
   });
 }
 
@@ -38,6 +65,40 @@ class QtHostTest : public QObject {
     r.buttons = {{1, "&OK", true, false}, {3, "&Anderen Pfad auswählen", false, false}};
     pressWhenShown("Anderen Pfad auswählen");
     QCOMPARE(host.ownButtonBox(r).value, 3);
+  }
+  // Reports, data files and reads named in the save dialog: an existing file is replaced only
+  // after a yes to the program's own question; a no shows the dialog again.
+  void saveDialogAsksBeforeReplacingAFile() {
+    QTemporaryDir temp;
+    std::string dir = temp.path().toStdString();
+    std::string existing = dir + "/bericht.rtf", other = dir + "/neu.rtf";
+    QVERIFY(platform::writeFileAtomic(existing, "{\\rtf1 alt}"));
+    gui::QtHost host;
+    ui::FileDialogRequest r;
+    r.initialPath = dir;
+    r.filters = {{"MS-WORD-Messprotokoll ", "*.rtf"}};
+    r.mustExist = false;
+    r.confirmOverwrite = true;
+
+    chooseWhenShown(QString::fromStdString(existing));
+    grabWhenShown("qt_host_overwrite_question.png");
+    pressWhenShown("No");
+    QTimer::singleShot(50, [other] { chooseWhenShown(QString::fromStdString(other)); });
+    auto answer = host.saveFile(r);
+    QVERIFY(answer.has_value());
+    QCOMPARE(QString::fromStdString(answer->path), QString::fromStdString(other));
+
+    chooseWhenShown(QString::fromStdString(existing));
+    pressWhenShown("Yes");
+    answer = host.saveFile(r);
+    QVERIFY(answer.has_value());
+    QCOMPARE(QString::fromStdString(answer->path), QString::fromStdString(existing));
+
+    r.confirmOverwrite = false;  // a caller that asks its own question (the table file)
+    chooseWhenShown(QString::fromStdString(existing));
+    answer = host.saveFile(r);
+    QVERIFY(answer.has_value());
+    QCOMPARE(QString::fromStdString(answer->path), QString::fromStdString(existing));
   }
 };
 

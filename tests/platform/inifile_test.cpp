@@ -1,5 +1,9 @@
 #include "platform/inifile.h"
 
+#include <sys/stat.h>
+
+#include "platform/settings_files.h"
+
 #include "support/test_env.h"
 
 namespace {
@@ -36,6 +40,41 @@ TEST_F(IniFileTest, WritingKeepsOtherLinesAndReplacesOnlyTheKey) {
   ASSERT_TRUE(ini.writeString("TARNOVW", "pmode", std::nullopt));
   EXPECT_EQ(ini.readString("TARNOVW", "pmode", "gone"), "gone");
   EXPECT_EQ(ini.keys("TARNOVW"), std::vector<std::string>{"NOEDIT"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverReplaced) {
+  // A FIFO stands for any file that exists but cannot be read: writing a key must not replace it
+  // by a file holding only that key.
+  std::string path = root + "/fifo.ini";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  platform::IniFile ini(path);
+  EXPECT_EQ(ini.readString("TARNOVW", "pmode", "d"), "d");
+  EXPECT_FALSE(ini.writeString("TARNOVW", "pmode", std::string("1")));
+  {
+    platform::SettingsChangeSet changes;
+    EXPECT_FALSE(ini.writeString("TARNOVW", "pmode", std::string("1")));
+  }
+  struct stat st;
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(IniFileTest, AChangeSetMergesWithLinesAnotherRunWrote) {
+  std::string path = root + "/c.ini";
+  ASSERT_TRUE(platform::writeFileAtomic(path, "[TARNOVW]\r\npmode=0\r\n"));
+  platform::IniFile ini(path);
+  {
+    platform::SettingsChangeSet changes;
+    ASSERT_TRUE(ini.writeString("TARNOVW", "comport", std::string("## REG COPY ONLY ## 2")));
+    EXPECT_EQ(ini.readString("TARNOVW", "comport"), "## REG COPY ONLY ## 2");
+    EXPECT_EQ(platform::readFile(path).value_or(""), "[TARNOVW]\r\npmode=0\r\n");
+    ASSERT_TRUE(platform::writeFileAtomic(path, "[TARNOVW]\r\npmode=0\r\nED1=Writer\r\n"));
+  }
+  EXPECT_EQ(platform::readFile(path).value_or(""), "[TARNOVW]\r\npmode=0\r\nED1=Writer\r\ncomport=## REG COPY ONLY ## 2\r\n");
 }
 
 }  // namespace

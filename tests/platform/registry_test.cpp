@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "platform/settings_files.h"
 
 #include <sys/stat.h>
 
@@ -70,6 +71,41 @@ TEST_F(RegistryTest, AFileThatCannotBeWrittenGivesAnErrorAndStaysAsItWas) {
   platform::RegValue v;
   ASSERT_EQ(reg.queryValue(RegRoot::CurrentUser, "Software\\K", "a", v), 0);
   EXPECT_EQ(v.data, "1");
+}
+
+}  // namespace
+
+namespace {
+
+// A change set writes each file once at its end, on the file as it is then: what another run wrote
+// meanwhile stays, and this run's values win only where it changed them.
+TEST_F(RegistryTest, AChangeSetWritesOnceAtItsEndAndKeepsWhatAnotherRunWrote) {
+  platform::makeDirs(root + "/reg");
+  platform::Registry reg(root + "/reg");
+  const std::string key = "Software\\TNV_TNV\\TARNOVW";
+  ASSERT_EQ(reg.setString(RegRoot::CurrentUser, key, "lfn_RS", "old"), 0);
+  std::string file = reg.filePath(RegRoot::CurrentUser);
+  std::string before = platform::readFile(file).value_or("");
+  {
+    platform::SettingsChangeSet changes;
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(reg.setString(RegRoot::CurrentUser, key, "v" + std::to_string(i), "x"), 0);
+    ASSERT_EQ(reg.setString(RegRoot::CurrentUser, key, "lfn_RS", "new"), 0);
+    // This run sees its own values at once; the file has none of them yet.
+    platform::RegValue v;
+    ASSERT_EQ(reg.queryValue(RegRoot::CurrentUser, key, "v7", v), 0);
+    EXPECT_EQ(platform::readFile(file).value_or(""), before);
+    // Another run writes meanwhile.
+    std::string theirs = platform::readFile(file).value_or("") + "[" + key + "]\n1 \"TNAME\" \"Anna\"\n";
+    ASSERT_TRUE(platform::writeFileAtomic(file, theirs));
+    EXPECT_TRUE(changes.commit());
+  }
+  platform::Registry after(root + "/reg");
+  platform::RegValue v;
+  ASSERT_EQ(after.queryValue(RegRoot::CurrentUser, key, "TNAME", v), 0);
+  EXPECT_EQ(v.data, "Anna");
+  ASSERT_EQ(after.queryValue(RegRoot::CurrentUser, key, "lfn_RS", v), 0);
+  EXPECT_EQ(v.data, "new");
+  ASSERT_EQ(after.queryValue(RegRoot::CurrentUser, key, "v49", v), 0);
 }
 
 }  // namespace

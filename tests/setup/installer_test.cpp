@@ -15,6 +15,7 @@
 #include "setup/cmd_exec.h"
 #include "setup/editor_list.h"
 #include "setup/install_files.h"
+#include "setup/installed_files.h"
 #include "setup/prog_type.h"
 #include "setup/setup_dirs.h"
 #include "setup/setup_msgbox.h"
@@ -206,11 +207,17 @@ TEST_F(Steps, OnlyTheOld751TemplatesAreRemoved) {
     platform::writeFileAtomic(prog + f, "x");
   ::chmod((prog + "PROT751.frm").c_str(), 0444);
   fs::create_directory(prog + "DIR751.FRM");
+  // An earlier setup installed them; a 751 template the user made himself is not listed.
+  InstalledFiles listed(prog);
+  for (const char* f : {"VDE751.FRM", "p751x.xfr", "PROT751.frm"}) listed.add(f);
+  ASSERT_TRUE(listed.save());
+  platform::writeFileAtomic(prog + "MEIN751.FRM", "x");
   RemoveOldTemplates(prog);
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(prog)) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"751.TXT", "DIR751.FRM", "KEEP.FRM", "VDE0701.XFR"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"751.TXT", "DIR751.FRM", "KEEP.FRM", "MEIN751.FRM", "VDE0701.XFR",
+                                            "uninst.lst"}));
 }
 
 TEST_F(Steps, CmdExecWaitStartsABareNameFromTheCurrentDirectory) {

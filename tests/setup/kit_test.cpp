@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <random>
 
 #include "platform/files.h"
@@ -246,12 +247,22 @@ TEST_F(Kit, AnEarlierInstallationIsProposedAndItsOld751TemplatesGo) {
   std::string earlier = dir("earlier");
   writeExecutable(earlier + "tarnovw", "old program");
   platform::writeFileAtomic(earlier + "VDE751.FRM", "old");
+  platform::writeFileAtomic(earlier + "GEAENDERT751.FRM", "installed");
   platform::writeFileAtomic(earlier + "EIGENE.FRM", "mine");
+  platform::writeFileAtomic(earlier + "MEIN751.FRM", "made by the user");
+  // The earlier setup installed the two old 751 templates; one of them the user changed since.
+  setup::InstalledFiles listed(earlier);
+  listed.add("VDE751.FRM");
+  listed.add("GEAENDERT751.FRM");
+  ASSERT_TRUE(listed.save());
+  platform::writeFileAtomic(earlier + "GEAENDERT751.FRM", "changed by the user");
   platform::writeFileAtomic(earlier + "TARNOVW.INI", "[TARNOVW]\nTNVDUMP=1\n");
   platform::registry().setString(platform::RegRoot::LocalMachine, "Software\\TNV_TNV\\DIR", "", earlier);
   Outcome r = setup("ok\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(fs::exists(earlier + "VDE751.FRM"));
+  EXPECT_EQ(platform::readFile(earlier + "GEAENDERT751.FRM").value_or(""), "changed by the user");
+  EXPECT_EQ(platform::readFile(earlier + "MEIN751.FRM").value_or(""), "made by the user");
   EXPECT_EQ(platform::readFile(earlier + "EIGENE.FRM").value_or(""), "mine");
   EXPECT_NE(platform::readFile(earlier + "tarnovw").value_or(""), "old program");
   // The settings file moved from the program directory to the settings folder.
@@ -387,3 +398,48 @@ TEST_F(Kit, TheKitOfTheBuildInstallsItsPrograms) {
     EXPECT_NE(program.err.find("nothing.ps' kann nicht geöffnet werden."), std::string::npos) << program.err;
   }
 }
+
+namespace {
+
+// The user's changes survive a reinstallation: an edited form and "VT100STR." are copied, with
+// their folders, into the backup folder before the kit's versions replace them; unchanged files
+// are simply replaced; what an interrupted setup left half-written is cleared away.
+TEST_F(Kit, AReinstallKeepsTheUsersChangedFilesInTheBackupFolder) {
+  fs::create_directories(bin_ + "formulare");
+  platform::writeFileAtomic(bin_ + "formulare/PROT0701.FRM", "{\\rtf1 shipped}");
+  platform::writeFileAtomic(bin_ + "VT100STR.", "O:Sichtpruefung\n");
+  makeKit(bin_);
+  ASSERT_EQ(setup().exitCode, 0);
+  std::string prog = root_ + "/home/VELMARK/TARNOVW/";
+  ASSERT_TRUE(platform::writeFileAtomic(prog + "PROT0701.FRM", "{\\rtf1 my edited form}"));
+  ASSERT_TRUE(platform::writeFileAtomic(prog + "formulare/PROT0701.FRM", "{\\rtf1 my other form}"));
+  ASSERT_TRUE(platform::writeFileAtomic(prog + "VT100STR.", "O:Meine Liste\n"));
+  ASSERT_TRUE(platform::writeFileAtomic(prog + "TARNOVW.DAT.~tnv1a2b3c", "half written"));
+
+  Outcome r = setup("ok\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(platform::readFile(prog + "PROT0701.FRM").value_or(""), "{\\rtf1 #@(1)}");
+  EXPECT_EQ(platform::readFile(prog + "VT100STR.").value_or(""), "O:Sichtpruefung\n");
+  EXPECT_FALSE(fs::exists(prog + "TARNOVW.DAT.~tnv1a2b3c"));
+  std::map<std::string, std::string> kept;
+  for (const auto& e : fs::recursive_directory_iterator(prog)) {
+    std::string path = e.path().string();
+    auto bak = path.find(".bak/");
+    if (e.is_regular_file() && bak != std::string::npos) kept[path.substr(bak + 5)] = platform::readFile(path).value_or("");
+  }
+  EXPECT_EQ(kept["PROT0701.FRM"], "{\\rtf1 my edited form}");
+  EXPECT_EQ(kept["formulare/PROT0701.FRM"], "{\\rtf1 my other form}");
+  EXPECT_EQ(kept["VT100STR."], "O:Meine Liste\n");
+  EXPECT_EQ(kept.count("TARNOVW.DAT"), 0u) << "an unchanged file needs no copy";
+}
+
+TEST_F(Kit, AnArchiveThatInstallsNoProgramIsAFailure) {
+  makeKit(bin_);
+  ASSERT_TRUE(platform::writeFileAtomic(kit_ + "TARNOVW.001", std::string(1, '\0')));
+  Outcome r = setup();
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_EQ(r.err.find("Programm erfolgreich installiert."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("MsgBox: Dateien können nicht nach Verzeichnis"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -66,7 +66,9 @@ int ValueTest::TestRecord(long index) {
   }
 
   bool showAnyway = false;
+  ui::RetryLoop retry("ValTest");  // a failed limit check shows the values again
   for (;;) {
+    if (!retry.again()) return kCancelled;
     // 5. The dialog, unless "Auto" was chosen (a failed check shows it again all the same).
     if (state_.answer != kAuto || showAnyway) {
       ValueTestForm form(table, fields, index + 1);

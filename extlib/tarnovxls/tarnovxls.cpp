@@ -1,6 +1,12 @@
 // Stand-in for the office helper library: the message box with the program's own buttons.
 #include <dlfcn.h>
 
+namespace tnvxls {
+// Set by START_TESCIK; every function of the library logs through it.
+extern void (*g_log)(const char*, ...);
+}  // namespace tnvxls
+using tnvxls::g_log;
+
 extern "C" {
 
 typedef void (*TnvLogFunction)(const char* format, ...);
@@ -12,8 +18,6 @@ struct XMsgBoxButton {
 
 typedef int (*HostOwnButtonBox)(const char* caption, const char* text, const char* checkText,
                                 const XMsgBoxButton* buttons, unsigned icon);
-
-static TnvLogFunction g_log = nullptr;
 
 __attribute__((visibility("default"))) int START_TESCIK(TnvLogFunction log) {
   g_log = log;

@@ -24,6 +24,8 @@ struct StartUpHooks {
   std::function<void()> deleteFormEngineTempFiles;
   std::function<void()> waitForExcelWorker;
   std::function<int()> comPortNumberInUse;         // the port written back as comport
+  std::function<void()> startDdeServer;            // once the main window exists (not in batch jobs)
+  std::function<void()> closeDdeConversations;     // when the main window goes
 };
 
 struct Session {

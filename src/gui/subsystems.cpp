@@ -11,6 +11,7 @@
 #include "gui/next_step_dialog.h"
 #include "gui/record_list_dialog.h"
 #include "gui/value_test_dialog.h"
+#include "office/office_commands.h"
 #include "online/limits_table.h"
 #include "report/report_hooks.h"
 #include "report/valuetest/next_step.h"
@@ -31,6 +32,7 @@ void RegisterSubsystems() {
   data::RegisterDataCommands();
   device::RegisterReadCommands();
   report::RegisterReportCommands();
+  office::RegisterOfficeCommands();
   // A test station (pmode 1) starts only with a valid limits file.
   app::session().hooks.loadOnlineLimits = [] { return online::LoadStationLimits(); };
 }

@@ -10,6 +10,18 @@
 #include "data/saving.h"
 
 namespace report {
+namespace {
+
+std::function<void(const std::string&)>& reportHandler() {
+  static std::function<void(const std::string&)> h;
+  return h;
+}
+
+}  // namespace
+
+void setReportHandler(std::function<void(const std::string& reportPath)> handler) {
+  reportHandler() = std::move(handler);
+}
 
 void InstallReportHooks() { app::session().hooks.deleteFormEngineTempFiles = [] { DeleteFilesAtEnd(); }; }
 
@@ -18,13 +30,20 @@ void FillFormCommand() {
   const app::StartOptions& o = session.options;
   if (o.job == app::Job::FormFill && !o.batchDataFile.empty()) {
     DataRecordSource source;
-    if (RunBatchFill(source, o.formPath, o.reportPath, o.plainFill)) HandOnBatchReport(o.reportPath, o.printMode, o.target);
-    else session.batchResultFailed = true;  // no report: the caller must not read "OK"
+    if (!RunBatchFill(source, o.formPath, o.reportPath, o.plainFill))
+      session.batchResultFailed = true;  // no report: the caller must not read "OK"
+    else if (reportHandler())
+      reportHandler()(o.reportPath);
+    else
+      HandOnBatchReport(o.reportPath, o.printMode, o.target);
     app::PostCommand(app::kCmdExit);
     return;
   }
   // A report made from the menu may have changed values in the value test: offer to keep them.
-  if (FillFormFromMenu(nullptr) && data::model().changed) data::SaveChangedData();
+  std::string report;
+  if (!FillFormFromMenu(&report)) return;
+  if (data::model().changed) data::SaveChangedData();
+  if (reportHandler()) reportHandler()(report);
 }
 
 void RegisterReportCommands() {

@@ -164,7 +164,8 @@ bool submitToPrinter(const WorkDir& work, const std::string& file, const std::st
   return rc == 0;
 }
 
-std::vector<std::string> printerQueues(const WorkDir& work) {
+std::vector<std::string> printerQueues(const WorkDir& work, std::string* defaultQueue) {
+  defaultQueue->clear();
   std::vector<std::string> queues;
   std::string out = work.path() + "/lpstat.out";
   if (runProgram({"lpstat", "-e"}, out, "", 20000) != 0) return queues;
@@ -179,6 +180,7 @@ std::vector<std::string> printerQueues(const WorkDir& work) {
       std::string def = line.substr(colon + 2);
       for (size_t i = 0; i < queues.size(); ++i)
         if (queues[i] == def) {
+          *defaultQueue = def;
           queues.erase(queues.begin() + static_cast<long>(i));
           queues.insert(queues.begin(), def);
           break;

@@ -40,7 +40,8 @@ std::string convertDocument(const WorkDir& work, const std::string& document, co
 bool submitToPrinter(const WorkDir& work, const std::string& file, const std::string& queue, const std::string& title);
 
 // The CUPS queues (lpstat -e) with the default one first; empty when CUPS has none or is absent.
-std::vector<std::string> printerQueues(const WorkDir& work);
+// *defaultQueue receives the default queue ("" when there is none).
+std::vector<std::string> printerQueues(const WorkDir& work, std::string* defaultQueue);
 
 // The first line of a text file, for the log.
 std::string firstLineOf(const std::string& path);

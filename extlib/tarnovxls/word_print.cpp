@@ -2,6 +2,7 @@
 // headless and CUPS. The report is rendered to PDF by LibreOffice and handed to a CUPS queue with
 // lp; a target with an extension receives the report converted into the format it names instead.
 #include <strings.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <string>
@@ -56,13 +57,16 @@ std::string choosePrinter(const std::vector<std::string>& queues) {
 int printReport(const std::string& report, int mode, const std::string& queueGiven) {
   WorkDir work;
   if (!work.ok()) return 0;
+  // The printer is settled before LibreOffice spends its seconds on the report.
+  std::string defaultQueue;
+  std::vector<std::string> queues = printerQueues(work, &defaultQueue);
   std::string queue = queueGiven;
-  if (mode == 2 && queue.empty()) {
-    queue = choosePrinter(printerQueues(work));
-    if (queue.empty()) {
-      xlsLog("MSWordDialogPrint: no printer chosen\r\n");
-      return 0;
-    }
+  if (queue.empty()) queue = mode == 2 ? choosePrinter(queues) : defaultQueue;
+  bool known = false;
+  for (const auto& q : queues) known = known || q == queue;
+  if (queue.empty() || !known) {
+    xlsLog("MSWordDialogPrint: no printer <%s> (%zu queues)\r\n", queue.c_str(), queues.size());
+    return 0;
   }
   std::string pdf = convertDocument(work, report, "pdf");
   if (pdf.empty()) return 0;
@@ -72,6 +76,12 @@ int printReport(const std::string& report, int mode, const std::string& queueGiv
 int convertReport(const std::string& report, const std::string& target, const std::string& format) {
   WorkDir work;
   if (!work.ok()) return 0;
+  // A target that cannot be written fails before LibreOffice spends its seconds on the report.
+  std::string folder = target.find('/') == std::string::npos ? "." : target.substr(0, target.rfind('/') + 1);
+  if (::access(folder.c_str(), W_OK) != 0) {
+    xlsLog("MSWordDialogPrint: cannot write <%s>\r\n", target.c_str());
+    return 0;
+  }
   std::string made = convertDocument(work, report, format);
   if (made.empty()) return 0;
   // Through a temporary name beside the target: an earlier file of that name stays until the new

@@ -1,5 +1,6 @@
 #include "platform/local_socket.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,12 @@ int listenLocal(const std::string& path, int backlog) {
   if (!bound || ::listen(fd, backlog) != 0) {
     ::close(fd);
     return -1;
+  }
+  // An abstract socket has no file: an empty file of the path's name stands in the folder instead,
+  // so the socket is found by listing the folder all the same.
+  if (len != sizeof addr) {
+    int marker = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (marker >= 0) ::close(marker);
   }
   return fd;
 }

@@ -12,7 +12,8 @@ namespace platform {
 socklen_t localSocketAddress(const std::string& path, sockaddr_un& addr);
 
 // A non-blocking listening socket at path (an old socket file there is replaced), readable and
-// writable by the user only. -1 on failure (errno set).
+// writable by the user only; an abstract one leaves an empty file of that name in the folder.
+// -1 on failure (errno set).
 int listenLocal(const std::string& path, int backlog);
 // A connected socket, or -1 when nobody listens there.
 int connectLocal(const std::string& path);

@@ -7,6 +7,7 @@
 #include "office/dde_server.h"
 #include "office/edit_file.h"
 #include "office/editors.h"
+#include "office/workbook_export.h"
 #include "report/file_dialogs.h"
 #include "report/report_hooks.h"
 
@@ -30,6 +31,10 @@ void OpenRecentReportCommand() {
 void RegisterOfficeCommands() {
   app::RegisterCommand(app::kCmdOpenReport, OpenReportCommand);
   app::RegisterCommand(kCmdReportList, OpenRecentReportCommand);
+  app::RegisterCommand(kCmdNewWorkbook, [] { WizardExcelRunFun(0); });
+  app::RegisterCommand(kCmdAppendWorkbook, [] { WizardExcelRunFun(1); });
+  app::RegisterCommand(kCmdOpenWorkbook, [] { OpenWorkbook(true); });
+  app::RegisterCommand(kCmdWorkbookList, [] { OpenWorkbook(false); });
   report::setReportHandler([](const std::string& report) { EditFile(report); });
   app::StartUpHooks& hooks = app::session().hooks;
   hooks.readEditorList = [] { editorState().list = ReadEditorList(); };

@@ -127,3 +127,26 @@ TEST_F(WorkbookTest, AnOlderGenerationIsConvertedWithItsBackupInBak) {
 }
 
 }  // namespace
+
+namespace {
+
+// LibreOffice Calc reads the workbook as a person would see it (converted headless to CSV).
+TEST_F(WorkbookTest, LibreOfficeCalcShowsTheRows) {
+  setAnswers({root + "/Werkstatt.xlsx"});
+  office::WizardExcelRunFun(0);
+  std::string made = root + "/0701_Werkstatt.xlsx";
+  ASSERT_TRUE(platform::fileExists(made)) << out_.str();
+  std::string cmd = "cd '" + root + "' && timeout 300 soffice -env:UserInstallation=file://" + root +
+                    "/lo-profile --headless --norestore --convert-to csv --outdir '" + root + "/csv' '" + made +
+                    "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::string csv = platform::readFile(root + "/csv/0701_Werkstatt.csv").value_or("");
+  size_t lines = 0;
+  for (char c : csv) lines += c == '\n';
+  EXPECT_EQ(lines, 3u) << csv.substr(0, 300);  // the header and two rows
+  EXPECT_EQ(csv.rfind("F001,F002,", 0), 0u);
+  EXPECT_NE(csv.find("WZ-0815"), std::string::npos);
+  EXPECT_NE(csv.find("WZ-0816"), std::string::npos);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "office/dde_server.h"
 #include "office/edit_file.h"
 #include "office/editors.h"
+#include "office/info_box.h"
 #include "office/workbook_export.h"
 #include "report/file_dialogs.h"
 #include "report/report_hooks.h"
@@ -40,6 +41,7 @@ void RegisterOfficeCommands() {
   hooks.readEditorList = [] { editorState().list = ReadEditorList(); };
   hooks.startDdeServer = [] { ddeServer().start(); };
   hooks.closeDdeConversations = [] { ddeServer().stop(); };
+  hooks.waitForExcelWorker = [] { StopInfoBoxAtEnd(); };
 }
 
 }  // namespace office

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/settings.h"
 #include "data/data_model.h"
 #include "office/exec_edit.h"
+#include "office/info_box.h"
 #include "office/office_messages.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
@@ -416,10 +418,19 @@ void ConvertFolder(const std::string& workbook) {
     }
     ::closedir(d);
   }
-  for (const auto& book : books) {
-    int r = CheckExcelFileVersion(book, -1, 2);
-    if (r == 2 && CheckExcelFileVersion(book, -1, 3) == 0) break;
+  std::sort(books.begin(), books.end());  // in name order, not in the folder's own
+  InfoBox box;
+  box.start("Daten-Dateien werden überprüft...");
+  for (size_t i = 0; i < books.size(); ++i) {
+    if (box.check()) break;
+    char text[400];
+    std::snprintf(text, sizeof text, "%s...\n%d%%\n%-100s\n", "Daten-Dateien werden überprüft",
+                  static_cast<int>(i * 100 / books.size()), fileNameOf(books[i]).c_str());
+    box.setText(text);
+    int r = CheckExcelFileVersion(books[i], -1, 2);
+    if (r == 2 && CheckExcelFileVersion(books[i], -1, 3) == 0) break;
   }
+  box.stop();
 }
 
 void WizardExcelRunFun(int mode) {

@@ -126,6 +126,41 @@ TEST_F(WorkbookTest, AnOlderGenerationIsConvertedWithItsBackupInBak) {
   EXPECT_EQ(platform::readFile(junk).value(), "kein Arbeitsblatt");
 }
 
+TEST_F(WorkbookTest, ConvertingAFolderTouchesOnlyTheOlderWorkbooks) {
+  tnvxls::Workbook old;
+  old.kind = "##V701";
+  old.generation = 1;
+  old.records = {{{27, "WZ-0001"}}};
+  ASSERT_TRUE(tnvxls::writeWorkbook(root + "/a_alt.xlsx", old));
+  ASSERT_TRUE(platform::copyFile(programDir + "0701.xfr", root + "/b_neu.xlsx"));
+  std::string current = platform::readFile(root + "/b_neu.xlsx").value();
+  // The info box shows the walk in the Host's progress window.
+  struct Recording : ui::HeadlessHost {
+    struct Box : ui::Progress {
+      std::vector<std::string>* texts;
+      explicit Box(std::vector<std::string>* t) : texts(t) {}
+      void setText(const std::string& text) override { texts->push_back(text); }
+      void setPercent(int) override {}
+      bool pump() override { return false; }
+    };
+    Recording() : HeadlessHost(std::vector<std::string>{}, nullptr) {}
+    std::unique_ptr<ui::Progress> openProgress(const std::string&, const std::string& text) override {
+      texts.push_back(text);
+      return std::make_unique<Box>(&texts);
+    }
+    std::vector<std::string> texts;
+  } recording;
+  ui::setHost(&recording);
+  office::ConvertFolder(root + "/b_neu.xlsx");
+  ui::setHost(host.get());
+  ASSERT_EQ(recording.texts.size(), 3u);
+  EXPECT_EQ(recording.texts[1].rfind("Daten-Dateien werden überprüft...\n0%\na_alt.xlsx", 0), 0u) << recording.texts[1];
+  EXPECT_TRUE(platform::fileExists(root + "/BAK/a_alt.xlsx"));
+  EXPECT_FALSE(platform::fileExists(root + "/BAK/b_neu.xlsx"));
+  EXPECT_EQ(platform::readFile(root + "/b_neu.xlsx").value(), current);
+  EXPECT_EQ(rowsOf(root + "/a_alt.xlsx"), 1u);
+}
+
 }  // namespace
 
 namespace {

@@ -6,11 +6,13 @@
 #include "data/dialogs.h"
 #include "data/load_command.h"
 #include "device/read_jobs.h"
+#include "gui/editor_choice_dialog.h"
 #include "gui/kind_choice_dialog.h"
 #include "gui/qt_host.h"
 #include "gui/next_step_dialog.h"
 #include "gui/record_list_dialog.h"
 #include "gui/value_test_dialog.h"
+#include "office/editors.h"
 #include "office/office_commands.h"
 #include "online/limits_table.h"
 #include "report/report_hooks.h"
@@ -55,6 +57,11 @@ void InstallDesktopDialogs(QtHost& host) {
     dialog.exec();
     QApplication::restoreOverrideCursor();
   });
+  office::setEditorChoiceRunner([&host](office::EditorChoice& choice) {
+    EditorChoiceDialog dialog(choice, host.owner());
+    keepInFrontWithoutOwner(dialog);
+    dialog.exec();
+  });
   report::valuetest::setNextStepRunner([&host](report::valuetest::NextStepChoice& choice) {
     NextStepDialog dialog(choice, host.owner());
     keepInFrontWithoutOwner(dialog);
@@ -67,6 +74,7 @@ void RemoveDesktopDialogs() {
   data::setKindChoiceRunner(nullptr);
   report::valuetest::setValueTestRunner(nullptr);
   report::valuetest::setNextStepRunner(nullptr);
+  office::setEditorChoiceRunner(nullptr);
 }
 
 }  // namespace gui

@@ -71,6 +71,7 @@ void QtFrontEnd::watchInstanceSocket(int fd, std::function<void()> onReadable) {
 
 void QtFrontEnd::watchFd(int fd, std::function<void()> onReadable, bool) {
   if (fd < 0) return;
+  unwatchFd(fd);  // a new watch of the same descriptor replaces the old one
   auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
   connect(notifier.get(), &QSocketNotifier::activated, this, [onReadable] { onReadable(); });
   fdNotifiers_[fd] = std::move(notifier);

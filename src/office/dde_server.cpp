@@ -179,7 +179,9 @@ void DdeServer::onListenReadable() {
     auto p = std::make_unique<Partner>();
     p->fd = fd;
     pending_[fd] = std::move(p);
-    app::frontEnd().watchFd(fd, [this, fd] { onPartnerReadable(fd); }, true);
+    // Only a conversation keeps a loop without other work running, not a connection that never
+    // says anything.
+    app::frontEnd().watchFd(fd, [this, fd] { onPartnerReadable(fd); }, false);
   }
 }
 
@@ -297,6 +299,7 @@ void DdeServer::initiate(Partner& p, const Message& m) {
   if (it == pending_.end()) return;
   conversation_ = std::move(it->second);
   pending_.erase(it);
+  app::frontEnd().watchFd(fd, [this, fd] { onPartnerReadable(fd); }, true);
   data::model().tableRequest.state = 0;
   Message ack;
   ack.kind = Kind::Ack;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/program.h"
 #include "app/settings.h"
 #include "platform/ascii.h"
 #include "platform/inifile.h"
@@ -48,11 +49,6 @@ bool inPath(const std::string& program) {
     start = end + 1;
   }
   return false;
-}
-
-EditorChoiceRunner& runner() {
-  static EditorChoiceRunner r;
-  return r;
 }
 
 }  // namespace
@@ -122,13 +118,8 @@ EditorChoice::EditorChoice(const platform::ClassView& classes, const std::vector
     if (rows_[static_cast<size_t>(r)].listIndex == remembered) selected_ = r;
 }
 
-void setEditorChoiceRunner(EditorChoiceRunner r) { runner() = std::move(r); }
-
 void RunEditorChoice(EditorChoice& choice) {
-  if (runner()) {
-    runner()(choice);
-    return;
-  }
+  if (app::presenters().show(choice)) return;
   ui::OwnButtonRequest request;
   request.text = "Editor Auswahl";
   for (size_t r = 0; r < choice.rows().size() && r < 9; ++r)

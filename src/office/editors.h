@@ -3,7 +3,6 @@
 // names from the desktop's class view, the editor dialog "Editor Auswahl", and the fallback search
 // for an RTF editor of the desktop.
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,9 +64,8 @@ class EditorChoice {
   int chosen_ = -1;
 };
 
-// The desktop shows its own dialog; without one the Host's button box asks, one button per row.
-using EditorChoiceRunner = std::function<void(EditorChoice&)>;
-void setEditorChoiceRunner(EditorChoiceRunner runner);
+// Shows the choice in the view the front end installed for it (app::presenters()); without one the
+// Host's button box asks, one button per row.
 void RunEditorChoice(EditorChoice& choice);
 
 }  // namespace office

@@ -9,35 +9,17 @@
 #include "office/editors.h"
 #include "office/info_box.h"
 #include "office/workbook_export.h"
-#include "report/file_dialogs.h"
-#include "report/report_hooks.h"
 
 namespace office {
 
-void OpenReportCommand() {
-  app::Settings& s = app::settings();
-  std::string path = s.lfnRD[0];
-  int index = s.lfiRD;
-  if (!report::OpenFileDialog(path, msg::kFilterReports, &index) || path.empty()) return;
-  s.lfiRD = index;
-  app::AddRecentFile(s.lfnRD, path);
-  EditFile(path);
-}
-
-void OpenRecentReportCommand() {
-  const std::string& path = app::settings().lfnRD[1];
-  if (!path.empty()) EditFile(path);
-}
-
 void RegisterOfficeCommands() {
-  app::RegisterCommand(app::kCmdOpenReport, OpenReportCommand);
-  app::RegisterCommand(kCmdReportList, OpenRecentReportCommand);
-  app::RegisterCommand(kCmdNewWorkbook, [] { WizardExcelRunFun(0); });
-  app::RegisterCommand(kCmdAppendWorkbook, [] { WizardExcelRunFun(1); });
-  app::RegisterCommand(kCmdOpenWorkbook, [] { OpenWorkbook(true); });
-  app::RegisterCommand(kCmdWorkbookList, [] { OpenWorkbook(false); });
-  report::setReportHandler([](const std::string& report) { EditFile(report); });
+  app::RegisterCommand(app::kCmdNewWorkbook, [] { WizardExcelRunFun(0); });
+  app::RegisterCommand(app::kCmdAppendWorkbook, [] { WizardExcelRunFun(1); });
+  app::RegisterCommand(app::kCmdOpenWorkbook, [] { OpenWorkbook(true); });
+  // The menu's open command (1205) and its recent lists open through these.
   app::StartUpHooks& hooks = app::session().hooks;
+  hooks.openReport = [](const std::string& report) { EditFile(report); };
+  hooks.openWorkbook = [](const std::string& workbook) { OpenWorkbookFile(workbook); };
   hooks.readEditorList = [] { editorState().list = ReadEditorList(); };
   hooks.startDdeServer = [] { ddeServer().start(); };
   hooks.closeDdeConversations = [] { ddeServer().stop(); };

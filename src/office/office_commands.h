@@ -4,17 +4,9 @@
 
 namespace office {
 
-inline constexpr int kCmdReportList = 1261;    // double click in the recent reports
-inline constexpr int kCmdNewWorkbook = 10101;
-inline constexpr int kCmdAppendWorkbook = 10102;
-inline constexpr int kCmdOpenWorkbook = 10103;
-inline constexpr int kCmdWorkbookList = 1262;  // double click in the recent workbooks
-
-// "&Protokolldatei öffnen" (1205): the open dialog on the recent reports, then the editor.
-void OpenReportCommand();
-// A report of the recent list (entry 1, where the double click has moved it) in the editor.
-void OpenRecentReportCommand();
-
+// The menu's own commands (1205 and the double clicks in the recent reports 1261 and workbooks
+// 1262) open files through the session's hooks openReport and openWorkbook, which this sets to
+// EditFile and to the checked opening of a workbook.
 void RegisterOfficeCommands();
 
 }  // namespace office

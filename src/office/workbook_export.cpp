@@ -510,6 +510,12 @@ void WizardExcelRunFun(int mode) {
   }
 }
 
+void OpenWorkbookFile(const std::string& workbook) {
+  int r = CheckExcelFileVersion(workbook, -1, 0);
+  if (r == 4) ConvertFolder(workbook);
+  if (r == 1 || r == 2 || r == 4) RunExcelWithMacro(workbook, nullptr);
+}
+
 void OpenWorkbook(bool ask) {
   app::Settings& s = app::settings();
   for (;;) {

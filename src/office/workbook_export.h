@@ -42,6 +42,9 @@ int RunExcelWithMacro(const std::string& workbook, const char* macroName);
 // workbook at the top of the recent list.
 void OpenWorkbook(bool ask);
 
+// Opens the workbook (chosen in the recent list) after checking it, as OpenWorkbook does.
+void OpenWorkbookFile(const std::string& workbook);
+
 // Checks and converts every workbook of the folder.
 void ConvertFolder(const std::string& workbook);
 

@@ -1,6 +1,8 @@
 #include "report/report_hooks.h"
 
 #include "app/commands.h"
+#include "app/dumplog.h"
+#include "app/menu_commands.h"
 #include "app/session.h"
 #include "report/batch_fill.h"
 #include "report/data_record_source.h"
@@ -10,18 +12,6 @@
 #include "data/saving.h"
 
 namespace report {
-namespace {
-
-std::function<void(const std::string&)>& reportHandler() {
-  static std::function<void(const std::string&)> h;
-  return h;
-}
-
-}  // namespace
-
-void setReportHandler(std::function<void(const std::string& reportPath)> handler) {
-  reportHandler() = std::move(handler);
-}
 
 void InstallReportHooks() { app::session().hooks.deleteFormEngineTempFiles = [] { DeleteFilesAtEnd(); }; }
 
@@ -32,18 +22,25 @@ void FillFormCommand() {
     DataRecordSource source;
     if (!RunBatchFill(source, o.formPath, o.reportPath, o.plainFill))
       session.batchResultFailed = true;  // no report: the caller must not read "OK"
-    else if (reportHandler())
-      reportHandler()(o.reportPath);
+    else if (session.hooks.openReport)
+      session.hooks.openReport(o.reportPath);  // the office part copies, prints or opens it
     else
       HandOnBatchReport(o.reportPath, o.printMode, o.target);
     app::PostCommand(app::kCmdExit);
     return;
   }
-  // A report made from the menu may have changed values in the value test: offer to keep them.
   std::string report;
-  if (!FillFormFromMenu(&report)) return;
-  if (data::model().changed) data::SaveChangedData();
-  if (reportHandler()) reportHandler()(report);
+  bool made = FillFormFromMenu(&report);
+  // The value test may have changed values, also in a fill that stopped: offer to keep them.
+  if (data::model().changed) {
+    app::Log("XLS-RTF ValTestSaveFile\r\n");
+    data::SaveChangedData();
+  }
+  if (made && !report.empty()) {
+    app::Log("XLS-RTF EditFile\r\n");
+    app::OpenReportFile(report);
+  }
+  app::Log("XLS-RTF PostMessage IDM_EXIT\r\n");
 }
 
 void RegisterReportCommands() {

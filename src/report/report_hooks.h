@@ -1,8 +1,6 @@
 // What the report engine adds to the program: the form fill command (1204) of the menu and of a
 // batch job, and the deletion of the guided test's reports when the program ends.
 #pragma once
-#include <functional>
-#include <string>
 
 namespace report {
 
@@ -14,10 +12,6 @@ void InstallReportHooks();
 // a fill that fails sets the batch failure flag, so the result file says "ERR". Otherwise the menu
 // command: ask for template and report and fill (opening the report is the editor part's).
 void FillFormCommand();
-
-// What becomes of a report once a fill made it (the editor part opens, prints or copies it). Until
-// one is set, a batch job copies or prints it (HandOnBatchReport) and a menu fill leaves it.
-void setReportHandler(std::function<void(const std::string& reportPath)> handler);
 
 // Registers FillFormCommand as command 1204 and the next-step dialog as 1238, installs the field
 // producers, the value test's field preparation and the value test of fills, and the hooks above.

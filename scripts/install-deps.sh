@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth lhasa libzip-dev libpugixml-dev unzip xdg-utils
-  libreoffice-writer-nogui poppler-utils
+  libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils
+  cups-daemon cups-client libxlsxwriter-dev
 )
 missing=()
 for p in "${packages[@]}"; do

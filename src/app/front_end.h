@@ -23,6 +23,10 @@ class FrontEnd {
   virtual void destroyMainWindow() = 0;
   // Requests to show the window from a second start arrive on this socket (-1: none).
   virtual void watchInstanceSocket(int fd, std::function<void()> onReadable) {}
+  // Calls onReadable whenever fd can be read (or was closed) until unwatchFd. A plain loop keeps
+  // running while a keepAlive watch exists (a DDE partner in mid-conversation), not for the others.
+  virtual void watchFd(int fd, std::function<void()> onReadable, bool keepAlive) {}
+  virtual void unwatchFd(int fd) {}
 };
 
 class PlainFrontEnd : public FrontEnd {
@@ -40,8 +44,17 @@ class PlainFrontEnd : public FrontEnd {
   void createMainWindow() override {}
   void showMainWindow() override {}
   void destroyMainWindow() override {}
+  void watchFd(int fd, std::function<void()> onReadable, bool keepAlive) override;
+  void unwatchFd(int fd) override { watches_.erase(fd); }
 
  private:
+  struct Watch {
+    std::function<void()> onReadable;
+    bool keepAlive = false;
+  };
+  // Waits at most timeoutMs (-1: no limit) for a watched descriptor and serves the ready ones.
+  void pollWatches(std::int64_t timeoutMs);
+  std::map<int, Watch> watches_;
   struct Timer {
     std::int64_t due;
     std::function<void()> fire;

@@ -28,6 +28,8 @@ struct StartUpHooks {
   // default application opens the file.
   std::function<void(const std::string&)> openReport;
   std::function<void(const std::string&)> openWorkbook;
+  std::function<void()> startDdeServer;            // once the main window exists (not in batch jobs)
+  std::function<void()> closeDdeConversations;     // when the main window goes
 };
 
 struct Session {

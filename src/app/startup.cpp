@@ -275,6 +275,7 @@ int RunProgram(const std::vector<std::string>& args) {
   session.decimalSeparator = systemDecimalSeparator();
   FrontEnd& fe = frontEnd();
   fe.createMainWindow();
+  if (!o.batch && session.hooks.startDdeServer) session.hooks.startDdeServer();
   if (o.hidden) fe.startTimer(kHiddenTimerId, kHiddenTimerMs, [] { RunCommand(kCmdExit); });
   fe.watchInstanceSocket(instance.listenFd(), [&instance] {
     if (instance.takeShowRequest()) PostCommand(kCmdShowWindow);
@@ -283,6 +284,7 @@ int RunProgram(const std::vector<std::string>& args) {
   if (o.batchDataFile.empty() && !o.hidden) fe.showMainWindow();
 
   session.exitCode = fe.run();
+  if (session.hooks.closeDdeConversations) session.hooks.closeDdeConversations();
 
   // Shut-down, in its order.
   if (session.hooks.deleteFormEngineTempFiles) session.hooks.deleteFormEngineTempFiles();

@@ -62,9 +62,11 @@ int kaloVersionOf(std::string_view version, const FieldTable& fields);
 int kaloVersionOf(std::string_view version, std::string_view field304);
 
 // The DDE partner's request for a table export file (its state 1 means waiting for a file; a
-// successful load turns it into 2).
+// successful load turns it into 2). In table mode ("open2") data files are read as table export
+// files and the record list writes a table file instead of reducing the records.
 struct TableRequest {
   int state = 0;
+  bool tableMode = false;
   std::string targetPath;  // the table file that was loaded as the target
   long rowCount = 0;
 };

@@ -93,7 +93,7 @@ int LoadDataFile(const std::string& path) {
     return 0;
   }
 
-  if (m.tableRequest.state == 1) {
+  if (m.tableRequest.state == 1 && m.tableRequest.tableMode) {
     long rows = ReadTableFile(path);
     if (rows >= 1) {
       m.tableRequest.targetPath = path;

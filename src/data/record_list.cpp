@@ -315,7 +315,7 @@ RecordListModel::OkResult RecordListModel::accept() {
     ui::host().beep(ui::mb::kIconError);
     return OkResult::NothingSelected;
   }
-  if (model_.tableRequest.state == 1) {
+  if (model_.tableRequest.state == 1 && model_.tableRequest.tableMode) {
     ui::FileDialogRequest request;
     request.filters = {{kTableFilterName, kTableFilterPattern}};
     request.mustExist = false;

@@ -68,6 +68,23 @@ void QtFrontEnd::watchInstanceSocket(int fd, std::function<void()> onReadable) {
   connect(instanceNotifier_.get(), &QSocketNotifier::activated, this, [onReadable] { onReadable(); });
 }
 
+void QtFrontEnd::watchFd(int fd, std::function<void()> onReadable, bool) {
+  if (fd < 0) return;
+  unwatchFd(fd);  // a new watch of the same descriptor replaces the old one
+  auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  connect(notifier.get(), &QSocketNotifier::activated, this, [onReadable] { onReadable(); });
+  fdNotifiers_[fd] = std::move(notifier);
+}
+
+void QtFrontEnd::unwatchFd(int fd) {
+  auto it = fdNotifiers_.find(fd);
+  if (it == fdNotifiers_.end()) return;
+  it->second->setEnabled(false);
+  // The notifier may be the one whose signal runs now: let Qt delete it afterwards.
+  it->second.release()->deleteLater();
+  fdNotifiers_.erase(it);
+}
+
 namespace {
 int g_signalPipe[2] = {-1, -1};
 void onQuitSignal(int) {

@@ -26,6 +26,8 @@ class QtFrontEnd : public QObject, public app::FrontEnd {
   void showMainWindow() override;
   void destroyMainWindow() override;
   void watchInstanceSocket(int fd, std::function<void()> onReadable) override;
+  void watchFd(int fd, std::function<void()> onReadable, bool keepAlive) override;
+  void unwatchFd(int fd) override;
 
   MainWindow* mainWindow() const { return window_.get(); }
 
@@ -34,6 +36,7 @@ class QtFrontEnd : public QObject, public app::FrontEnd {
   std::unique_ptr<MainWindow> window_;
   std::map<int, QTimer*> timers_;  // children of this object; deleted through deleteLater
   std::unique_ptr<QSocketNotifier> instanceNotifier_;
+  std::map<int, std::unique_ptr<QSocketNotifier>> fdNotifiers_;
 };
 
 // Ends the event loop cleanly on SIGTERM and SIGINT, so that settings are written back.

@@ -5,6 +5,7 @@
 #include "app/session.h"
 #include "data/load_command.h"
 #include "device/read_jobs.h"
+#include "office/office_commands.h"
 #include "gui/subsystems.h"
 #include "online/limits_table.h"
 #include "report/report_hooks.h"
@@ -17,6 +18,7 @@ void RegisterSubsystems() {
   data::RegisterDataCommands();
   device::RegisterReadCommands();
   report::RegisterReportCommands();
+  office::RegisterOfficeCommands();
   app::RegisterServiceCommands();
   // A test station (pmode 1) starts only with a valid limits file.
   app::session().hooks.loadOnlineLimits = [] { return online::LoadStationLimits(); };

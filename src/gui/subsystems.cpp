@@ -4,12 +4,14 @@
 
 #include "app/program.h"
 #include "data/dialogs.h"
+#include "gui/editor_choice_dialog.h"
 #include "gui/kind_choice_dialog.h"
 #include "gui/qt_host.h"
 #include "gui/next_step_dialog.h"
 #include "gui/port_choice_dialog.h"
 #include "gui/record_list_dialog.h"
 #include "gui/value_test_dialog.h"
+#include "office/editors.h"
 #include "report/valuetest/next_step.h"
 #include "report/valuetest/value_test_form.h"
 
@@ -41,6 +43,11 @@ void InstallDesktopDialogs(QtHost& host) {
     keepInFrontWithoutOwner(dialog);
     dialog.exec();
     QApplication::restoreOverrideCursor();
+  });
+  views.install<office::EditorChoice>([&host](office::EditorChoice& choice) {
+    EditorChoiceDialog dialog(choice, host.owner());
+    keepInFrontWithoutOwner(dialog);
+    dialog.exec();
   });
   views.install<device::PortSelectionDialog>([&host](device::PortSelectionDialog& model) {
     PortChoiceDialog dialog(model, host.owner());

@@ -14,26 +14,10 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/local_socket.h"
 #include "platform/paths.h"
 
 namespace platform {
-namespace {
-
-// A socket path too long for sockaddr_un (deep test folders) becomes an abstract socket whose
-// name is derived from the path, so the guard works wherever the runtime folder is.
-socklen_t fillAddress(const std::string& path, sockaddr_un& addr) {
-  std::memset(&addr, 0, sizeof addr);
-  addr.sun_family = AF_UNIX;
-  if (path.size() < sizeof addr.sun_path) {
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    return sizeof addr;
-  }
-  std::string name = "tarnovw-" + std::to_string(std::hash<std::string>{}(path));
-  std::memcpy(addr.sun_path + 1, name.data(), name.size());
-  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-}
-
-}  // namespace
 
 SingleInstance::SingleInstance(std::string mutexName) : name_(std::move(mutexName)) {}
 
@@ -79,7 +63,7 @@ void SingleInstance::listen() {
   std::string sock = socketPath();
   ::unlink(sock.c_str());
   sockaddr_un addr;
-  socklen_t len = fillAddress(sock, addr);
+  socklen_t len = localSocketAddress(sock, addr);
   listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (listenFd_ >= 0 &&
       (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(listenFd_, 4) != 0)) {
@@ -90,7 +74,7 @@ void SingleInstance::listen() {
 
 bool SingleInstance::notifyRunningInstance() const {
   sockaddr_un addr;
-  socklen_t len = fillAddress(socketPath(), addr);
+  socklen_t len = localSocketAddress(socketPath(), addr);
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&

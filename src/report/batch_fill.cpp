@@ -91,7 +91,8 @@ bool HandOnBatchReport(const std::string& reportPath, int printMode, const std::
   bool printed = print(reportPath.c_str(), printMode == kPrintMode2 ? 2 : 0, target.c_str()) != 0;
   if (printed) app::session().batchResultFailed = false;
   else app::MsgBox(app::kMbExclamation, msg::kCannotRun, "MS-Word", "");
-  if (!target.empty()) platform::removeFile(reportPath);
+  // The target holds the report now; after a failure the report stays, so nothing is lost.
+  if (!target.empty() && printed) platform::removeFile(reportPath);
   return printed;
 }
 

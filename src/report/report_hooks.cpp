@@ -20,8 +20,12 @@ void FillFormCommand() {
   const app::StartOptions& o = session.options;
   if (o.job == app::Job::FormFill && !o.batchDataFile.empty()) {
     DataRecordSource source;
-    if (RunBatchFill(source, o.formPath, o.reportPath, o.plainFill)) HandOnBatchReport(o.reportPath, o.printMode, o.target);
-    else session.batchResultFailed = true;  // no report: the caller must not read "OK"
+    if (!RunBatchFill(source, o.formPath, o.reportPath, o.plainFill))
+      session.batchResultFailed = true;  // no report: the caller must not read "OK"
+    else if (session.hooks.openReport)
+      session.hooks.openReport(o.reportPath);  // the office part copies, prints or opens it
+    else
+      HandOnBatchReport(o.reportPath, o.printMode, o.target);
     app::PostCommand(app::kCmdExit);
     return;
   }

@@ -145,6 +145,7 @@ TEST_F(LoadingTest, TableRequestOfADdePartnerTakesATableFile) {
   t.set(1, "eins");
   std::string table = write("ziel.pdb", data::tableHeaderLine() + data::tableRow(t) + data::tableRow(t));
   m().tableRequest.state = 1;
+  m().tableRequest.tableMode = true;
   ASSERT_EQ(data::LoadDataFile(table), 1);
   EXPECT_EQ(m().tableRequest.state, 2);
   EXPECT_EQ(m().tableRequest.rowCount, 2);
@@ -153,6 +154,7 @@ TEST_F(LoadingTest, TableRequestOfADdePartnerTakesATableFile) {
   // A data file instead: OK in the record list writes the selected records as a table.
   m().tableRequest = data::TableRequest{};
   m().tableRequest.state = 1;
+  m().tableRequest.tableMode = true;
   answer("");  // no table file chosen: the list stays open, and here it is cancelled
   EXPECT_EQ(data::LoadDataFile(demo("Luxator_Lager.pm")), 0);
   EXPECT_EQ(m().tableRequest.state, 1);

@@ -1,0 +1,96 @@
+// Printing and converting reports through LibreOffice headless and CUPS, run as a script runs the
+// program. Each LibreOffice start costs seconds: these tests are few and carry the label
+// "libreoffice".
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "support/test_env.h"
+
+namespace {
+
+const std::string kBin = TNV_BIN_DIR;
+
+class PrintTest : public testenv::PrivateWorld {
+ protected:
+  void SetUp() override {
+    PrivateWorld::SetUp();
+    data = root + "/Luxator_Lager.pm";
+    form = root + "/LX5_Geraeteliste.frm";
+    platform::copyFile(kBin + "/Luxator_Lager.pm", data);
+    platform::copyFile(kBin + "/LX5_Geraeteliste.frm", form);
+    platform::makeDirs(home + "/.config/tarnovw");
+  }
+  void TearDown() override {
+    if (cupsPid_ > 0) {
+      ::kill(cupsPid_, SIGTERM);
+      ::waitpid(cupsPid_, nullptr, 0);
+    }
+    PrivateWorld::TearDown();
+  }
+  int run(const std::string& args, const std::string& env = "") {
+    std::string cmd = "env TARNOVW_UI=headless " + env + " timeout 300 " + kBin + "/tarnovw " + args + " 2>" + root +
+                      "/stderr.txt </dev/null";
+    int status = std::system(cmd.c_str());
+    errText = platform::readFile(root + "/stderr.txt").value_or("");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string result() { return platform::readFile(root + "/~auto.001").value_or("").substr(0, 3); }
+  // A private CUPS scheduler with the queue TNV_Test; false where none can run.
+  bool startCups() {
+    std::string cmd = std::string("bash ") + TNV_SOURCE_DIR + "/tests/office/private_cups.sh " + root + "/cups";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    char line[512] = {0};
+    bool got = p && std::fgets(line, sizeof line, p);
+    int rc = p ? ::pclose(p) : -1;
+    if (!got || rc != 0) return false;
+    std::string s = line;
+    cupsServer = s.substr(12, s.find(' ') - 12);
+    cupsPid_ = std::atoi(s.substr(s.find("PID=") + 4).c_str());
+    return true;
+  }
+
+  std::string data, form, errText, cupsServer;
+  pid_t cupsPid_ = -1;
+};
+
+TEST_F(PrintTest, ATargetWithAnExtensionReceivesTheReportConvertedToThatFormat) {
+  std::string pdf = root + "/Bericht für Kunde.pdf";
+  EXPECT_EQ(run("/c " + data + " " + form + " '" + pdf + "'"), 0) << errText;
+  EXPECT_EQ(result(), "OK\r") << errText;
+  EXPECT_EQ(platform::readFile(pdf).value_or("").substr(0, 5), "%PDF-");
+  // The target holds the report now; the RTF beside the form is gone.
+  EXPECT_FALSE(platform::fileExists(root + "/LX5_Geraeteliste.RTF"));
+}
+
+TEST_F(PrintTest, PrintingGoesToTheDefaultCupsQueue) {
+  if (!startCups()) GTEST_SKIP() << "no CUPS scheduler can run here";
+  EXPECT_EQ(run("/w " + data + " " + form, "CUPS_SERVER=" + cupsServer), 0) << errText;
+  EXPECT_EQ(result(), "OK\r") << errText;
+  EXPECT_EQ(platform::readFile(root + "/cups/out/printed.pdf").value_or("").substr(0, 5), "%PDF-");
+}
+
+// These fail before LibreOffice is started at all.
+TEST_F(PrintTest, AFailedPrintOrConversionSaysErrAndKeepsTheReport) {
+  struct Case {
+    const char* what;
+    std::string args;
+    std::string env;
+  } cases[] = {
+      {"target folder missing", "/c " + data + " " + form + " " + root + "/fehlt/x.pdf", ""},
+      {"no printer at all", "/w " + data + " " + form, "CUPS_SERVER=" + root + "/nocups.sock"},
+      {"printer choice cancelled", "/W " + data + " " + form, "CUPS_SERVER=" + root + "/nocups.sock"},
+      {"unknown queue", "/c " + data + " " + form + " Drucker_im_Keller", "CUPS_SERVER=" + root + "/nocups.sock"},
+  };
+  for (const auto& c : cases) {
+    platform::removeFile(root + "/~auto.001");
+    EXPECT_EQ(run(c.args, c.env), 0) << c.what;
+    EXPECT_EQ(result(), "ERR") << c.what << "\n" << errText;
+    EXPECT_NE(errText.find("MsgBox: MS-Word kann nicht ausgeführt werden.\\n"), std::string::npos) << c.what << errText;
+    EXPECT_TRUE(platform::fileExists(root + "/LX5_Geraeteliste.RTF")) << c.what;
+  }
+}
+
+}  // namespace

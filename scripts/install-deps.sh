@@ -9,6 +9,7 @@ packages=(
   clang libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth lhasa libzip-dev libpugixml-dev
   libreoffice-writer-nogui poppler-utils
+  dpkg-dev lintian desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin strace man-db
 )
 missing=()
 for p in "${packages[@]}"; do

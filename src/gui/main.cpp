@@ -2,12 +2,14 @@
 // scripts, tests) when TARNOVW_UI=headless is set or no display is available.
 #include <QApplication>
 #include <QScreen>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/dumplog.h"
 #include "app/front_end.h"
 #include "app/startup.h"
+#include "app/usage.h"
 #include "gui/qt_front_end.h"
 #include "gui/qt_host.h"
 #include "gui/subsystems.h"
@@ -15,6 +17,10 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (auto text = app::InformationRequestText(args)) {
+    std::fputs(text->c_str(), stdout);
+    return 0;
+  }
   gui::RegisterSubsystems();
   if (ui::headlessWanted()) {
     ui::HeadlessHost host;

@@ -98,6 +98,8 @@ bool HasCommand(int id);
 // Runs a command now. A command without an action is logged and, in a job on a batch data file,
 // ends the program (the job cannot go on).
 void RunCommand(int id);
+// A command is running now (its dialogs' loops may be running work that arrived meanwhile).
+bool CommandRunning();
 // Runs it once the current command has finished, like a posted window message.
 void PostCommand(int id);
 

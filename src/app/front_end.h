@@ -23,6 +23,8 @@ class FrontEnd {
   virtual void destroyMainWindow() = 0;
   // Requests to show the window from a second start arrive on this socket (-1: none).
   virtual void watchInstanceSocket(int fd, std::function<void()> onReadable) {}
+  // A modal dialog is open (its own loop runs; work arriving now must wait for it).
+  virtual bool modalDialogOpen() const { return false; }
 };
 
 class PlainFrontEnd : public FrontEnd {

@@ -39,6 +39,10 @@ struct Session {
   char decimalSeparator = '.';
   // Set by the Word print or the copy to TARGET when they fail: the result file says "ERR".
   bool batchResultFailed = false;
+  // A file named alone on the command line or handed over by a second start, until the command
+  // that opens it takes it: a data file for 1201, a form template for the next fill (1204).
+  std::string dataFileToOpen;
+  std::string formToFill;
   int exitCode = 0;
   StartUpHooks hooks;
 };

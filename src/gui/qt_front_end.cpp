@@ -68,6 +68,8 @@ void QtFrontEnd::watchInstanceSocket(int fd, std::function<void()> onReadable) {
   connect(instanceNotifier_.get(), &QSocketNotifier::activated, this, [onReadable] { onReadable(); });
 }
 
+bool QtFrontEnd::modalDialogOpen() const { return QApplication::activeModalWidget() != nullptr; }
+
 namespace {
 int g_signalPipe[2] = {-1, -1};
 void onQuitSignal(int) {

@@ -26,6 +26,7 @@ class QtFrontEnd : public QObject, public app::FrontEnd {
   void showMainWindow() override;
   void destroyMainWindow() override;
   void watchInstanceSocket(int fd, std::function<void()> onReadable) override;
+  bool modalDialogOpen() const override;
 
   MainWindow* mainWindow() const { return window_.get(); }
 

@@ -114,6 +114,43 @@ TEST_F(BatchFillTest, WordPrintWithoutTheOfficeLibrarysPrintSaysSoAndErr) {
   EXPECT_NE(errText.find("MsgBox: "), std::string::npos) << errText;
 }
 
+// A file named alone, as a file manager passes it ("tarnovw %f"): an absolute path, here below the
+// temporary folder, so "/tmp/..." must not be taken for the option "/T".
+TEST_F(BatchFillTest, ADataFileNamedAloneOpensAsFromTheOpenButtonWithTheNextStep) {
+  std::string pt = root + "/Anlage Keller.PT";
+  ASSERT_TRUE(platform::copyFile(std::string(TNV_BIN_DIR) + "/Kalorin_C_Verwaltung.pt", pt));
+  EXPECT_EQ(run("'" + pt + "'", "TARNOVW_UI=headless TARNOVW_ANSWERS=Abbrechen"), 0);
+  EXPECT_NE(errText.find("MsgBox: W\xc3\xa4hlen Sie den n\xc3\xa4" "chsten Schritt\nAnswer: &Abbrechen\n"), std::string::npos)
+      << errText;
+  std::string keys = platform::readFile(home + "/.config/tarnovw/HKCU.keys").value_or("");
+  EXPECT_NE(keys.find("\"lfn_PP01\" \"" + pt + "\""), std::string::npos) << keys;
+  EXPECT_FALSE(platform::fileExists(root + "/~auto.001"));  // an interactive start, no job
+}
+
+TEST_F(BatchFillTest, AFormNamedAloneFillsTheDataFileOpenedFirstWithoutAskingForTheForm) {
+  EXPECT_EQ(run(form, "TARNOVW_UI=headless 'TARNOVW_ANSWERS=" + data + "\n" + root + "/bericht.rtf'"), 0);
+  // Only the data file and the report were asked for: no template dialog, no next-step question.
+  EXPECT_EQ(errText.find("MsgBox: W\xc3\xa4hlen"), std::string::npos) << errText;
+  EXPECT_NE(platform::readFile(root + "/bericht.rtf").value_or("").find("L-4713"), std::string::npos) << errText;
+  std::string keys = platform::readFile(home + "/.config/tarnovw/HKCU.keys").value_or("");
+  EXPECT_NE(keys.find("\"lfn_RS\" \"" + form + "\""), std::string::npos) << keys;
+  EXPECT_NE(keys.find("\"lfn_PP01\" \"" + data + "\""), std::string::npos) << keys;
+}
+
+TEST_F(BatchFillTest, AnythingElseNamedAloneChangesNothing) {
+  std::string text = root + "/notes.txt", folder = root + "/folder.pt";
+  platform::writeFileAtomic(text, "VDE0100\r\n");
+  platform::makeDirs(folder);
+  // Not alone: two data files are no double click.
+  std::string pair = data + "' '" + data;
+  for (const std::string& arg : {text, folder, root + "/missing.pt", pair}) {
+    EXPECT_EQ(run("'" + arg + "'", "TARNOVW_UI=headless TARNOVW_ANSWERS=Abbrechen"), 0) << arg;
+    EXPECT_EQ(errText.find("Answer:"), std::string::npos) << arg << ": " << errText;
+    std::string keys = platform::readFile(home + "/.config/tarnovw/HKCU.keys").value_or("");
+    EXPECT_EQ(keys.find("\"lfn_PP01\" \"/"), std::string::npos) << arg << ": " << keys;
+  }
+}
+
 TEST_F(CliTest, FirstStartAsksForTheDataFolderThroughTheOfficeLibrarysBox) {
   std::string data = root + "/Luxator_Lager.pm";
   std::string form = root + "/LX5_Geraeteliste.frm";

@@ -43,7 +43,29 @@ class CliTest : public testenv::PrivateWorld {
     return false;
   }
 
+  // Starts the desktop program without arguments (offscreen) beside the test; whatever happens, it
+  // does not outlive the test.
+  pid_t startDesktop() {
+    pid_t pid = fork();
+    if (pid == 0) {
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      unsetenv("TARNOVW_UI");
+      execl(kProgram.c_str(), kProgram.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    desktop_ = pid;
+    return pid;
+  }
+  void TearDown() override {
+    if (desktop_ > 0) {
+      ::kill(desktop_, SIGKILL);
+      ::waitpid(desktop_, nullptr, 0);
+    }
+    PrivateWorld::TearDown();
+  }
+
   std::string iniPath, errText;
+  pid_t desktop_ = 0;
 };
 
 TEST_F(CliTest, AFormFillWithAMissingDataFileSaysSoAndEnds) {
@@ -179,23 +201,7 @@ TEST_F(CliTest, SecondInteractiveStartShowsTheFirstAndABatchJobRunsBeside) {
                             "[Software\\TNV_TNV\\TARNOVW]\n1 \"datapath\" \"" + root + "\"\n1 \"lfn_PP\" \"" + root +
                                 "/\"\n");
   std::string env = "-u TARNOVW_UI QT_QPA_PLATFORM=offscreen";
-  pid_t first = fork();
-  if (first == 0) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    unsetenv("TARNOVW_UI");
-    execl(kProgram.c_str(), kProgram.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // Whatever happens below, the first instance does not outlive the test.
-  struct Reaper {
-    pid_t pid;
-    ~Reaper() {
-      if (pid > 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-      }
-    }
-  } reaper{first};
+  pid_t first = startDesktop();
   ASSERT_TRUE(waitForLog("Main window shown\r\n")) << dumpText();
 
   EXPECT_EQ(run("", env), 0);
@@ -214,10 +220,21 @@ TEST_F(CliTest, SecondInteractiveStartShowsTheFirstAndABatchJobRunsBeside) {
   ::kill(first, SIGTERM);
   int status = 0;
   ::waitpid(first, &status, 0);
-  reaper.pid = 0;
+  desktop_ = 0;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(platform::readFile(home + "/.config/tarnovw/HKCU.keys").value_or("").find("\"comport\" \"1\""),
             std::string::npos);
+}
+
+TEST_F(BatchFillTest, ASecondStartWithADataFileHandsItToTheRunningProgram) {
+  enableDump(999);
+  startDesktop();
+  ASSERT_TRUE(waitForLog("Main window shown\r\n")) << dumpText();
+  std::string pt = root + "/anlage.pt";
+  ASSERT_TRUE(platform::copyFile(std::string(TNV_BIN_DIR) + "/Kalorin_C_Verwaltung.pt", pt));
+  EXPECT_EQ(run(pt, "-u TARNOVW_UI QT_QPA_PLATFORM=offscreen"), 0);
+  EXPECT_TRUE(waitForLog("Open named file <" + pt + ">\r\n")) << dumpText();
+  EXPECT_TRUE(waitForLog("Main window shown\r\n", 2)) << "the running program did not show itself";
 }
 
 }  // namespace

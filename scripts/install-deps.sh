@@ -10,6 +10,7 @@ packages=(
   xvfb xauth lhasa libzip-dev libpugixml-dev unzip xdg-utils
   libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils
   cups-daemon cups-client libxlsxwriter-dev
+  dpkg-dev lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin strace man-db
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
-// Arbitrary bytes as a settings file, a key tree file and a command line: nothing may crash, and a
-// value written back reads back the same.
+// Arbitrary bytes as a settings file, a key tree file, a command line and a request of a second
+// start: nothing may crash, a value written back reads back the same, and a request taken names
+// only an absolute path without control characters.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
+#include "platform/single_instance.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static const std::string dir = [] {
@@ -44,5 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       start = i + 1;
     }
   app::ParseCommandLine(args);
+
+  if (auto request = platform::ParseInstanceRequest(bytes)) {
+    const std::string& path = request->path;
+    if (request->kind == platform::InstanceRequest::Kind::Open) {
+      if (path.empty() || path[0] != '/' || path.size() > platform::kMaxRequestPath) std::abort();
+      for (unsigned char c : path)
+        if (c < 0x20 || c == 0x7f) std::abort();
+    } else if (!path.empty()) {
+      std::abort();
+    }
+  }
   return 0;
 }

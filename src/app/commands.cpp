@@ -63,6 +63,8 @@ const CommandRow kCommandRows[] = {
     {kCmdAppendWorkbook, "IDD_XLS_APPEND", "An eine vorhandene Excel-Mappe anf\xc3\xbcgen", CommandPlace::Hidden},
 };
 
+int g_commandDepth = 0;  // commands running now, nested ones counted
+
 }  // namespace
 
 CommandTable::CommandTable() {
@@ -103,6 +105,8 @@ bool HasCommand(int id) {
   return e && e->action;
 }
 
+bool CommandRunning() { return g_commandDepth > 0; }
+
 void RunCommand(int id) {
   const CommandEntry* e = commands().find(id);
   if (!e || !e->action) {
@@ -118,7 +122,9 @@ void RunCommand(int id) {
     return;
   }
   CommandHandler action = e->action;  // the table may grow while the command runs
+  ++g_commandDepth;
   action();
+  --g_commandDepth;
   if (auto after = commands().afterRun) after(id);
 }
 

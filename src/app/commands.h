@@ -98,6 +98,8 @@ bool HasCommand(int id);
 // Runs a command now. A command without an action is logged; in a job of the command line it shows
 // that the function is not available, fails the job and ends the program.
 void RunCommand(int id);
+// A command is running now (its dialogs' loops may be running work that arrived meanwhile).
+bool CommandRunning();
 // Runs it once the current command has finished, like a posted window message.
 void PostCommand(int id);
 

@@ -27,6 +27,8 @@ class FrontEnd {
   // running while a keepAlive watch exists (a DDE partner in mid-conversation), not for the others.
   virtual void watchFd(int fd, std::function<void()> onReadable, bool keepAlive) {}
   virtual void unwatchFd(int fd) {}
+  // A modal dialog is open (its own loop runs; work arriving now must wait for it).
+  virtual bool modalDialogOpen() const { return false; }
 };
 
 class PlainFrontEnd : public FrontEnd {

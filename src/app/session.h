@@ -43,6 +43,10 @@ struct Session {
   // read, Word print or copy to TARGET, a command this build lacks): the result file says "ERR"
   // and the exit code is not 0.
   bool batchResultFailed = false;
+  // A file named alone on the command line or handed over by a second start, until the command
+  // that opens it takes it: a data file for 1201, a form template for the next fill (1204).
+  std::string dataFileToOpen;
+  std::string formToFill;
   int exitCode = 0;
   StartUpHooks hooks;
 };

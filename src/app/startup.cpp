@@ -15,6 +15,7 @@
 #include "app/front_end.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
+#include "app/named_file.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "platform/ascii.h"
@@ -156,13 +157,34 @@ void registerFrameCommands() {
   RegisterCommand(kCmdShowWindow, [] { frontEnd().showMainWindow(); });
 }
 
+// A file named alone opens in the menu dialog as the user would open it there; not in the LUXATOR 5
+// mode and not in the remote variant, which have no data file part.
+bool namedFilesOpen(const Settings& settings) { return settings.pmode != 1 && !session().remoteVariant; }
+
+// A file handed over by a second start opens once no command and no dialog is running, so it never
+// cuts into a fill or a read; until then it waits on a timer.
+void openHandedOverFile(const std::string& path) {
+  if (!namedFilesOpen(settings())) return;
+  auto file = OpenableFile(path);
+  if (!file) {
+    Log("Second start: <%s> is no data file or form\r\n", path.c_str());
+    return;
+  }
+  if (CommandRunning() || frontEnd().modalDialogOpen()) {
+    frontEnd().startTimer(kHandOverTimerId, kHandOverRetryMs, [path] { openHandedOverFile(path); });
+    return;
+  }
+  OpenNamedFile(*file);
+}
+
 // The command the command line asks for.
-void postStartCommand(const Settings& settings, const StartOptions& o) {
+void postStartCommand(const Settings& settings, const StartOptions& o, const std::string& namedFile) {
   static const int readCommands[] = {0,       kCmdReadLx5Online, kCmdReadKaloM, kCmdReadOrbelon, kCmdReadDoranex4,
                                      kCmdReadKalo204, kCmdReadKaloC};
   if (o.readJob >= 1 && o.readJob <= kReadJobKaloC) PostCommand(readCommands[o.readJob]);
   else if (settings.pmode == 1) PostCommand(kCmdReadLx5Online);
   else if (!o.batchDataFile.empty()) PostCommand(kCmdLoadDataFile);
+  else if (!namedFile.empty() && namedFilesOpen(settings)) OpenNamedFile(namedFile);
 }
 
 }  // namespace
@@ -179,6 +201,15 @@ int RunProgram(const std::vector<std::string>& args) {
 
   // 1-3: the command line.
   session.options = ParseCommandLine(args);
+  // A data file or form template named alone (a double click in the file manager) is no job: the
+  // program starts as without arguments and opens it. An absolute path such as "/tmp/a.pt" is not
+  // read as the option "/T".
+  const std::string namedFile = FileNamedAlone(args).value_or(std::string());
+  if (!namedFile.empty()) {
+    StartOptions plain;
+    plain.commandLine = session.options.commandLine;
+    session.options = plain;
+  }
   StartOptions& o = session.options;
   if (o.debugStop) {
     std::string rest = trimmed(o.commandLine);
@@ -194,7 +225,8 @@ int RunProgram(const std::vector<std::string>& args) {
   // first to the front; a second batch job waits for the running one to end, then runs.
   platform::SingleInstance instance(o.batch ? kBatchMutex : kInteractiveMutex);
   if (!o.batch && !instance.acquire()) {
-    instance.notifyRunningInstance();
+    if (namedFile.empty()) instance.notifyRunningInstance();
+    else instance.askRunningInstanceToOpen(namedFile);
     return kExitOk;
   }
   if (o.batch && !instance.acquireWaiting(batchWaitSeconds() * 1000)) {
@@ -278,9 +310,12 @@ int RunProgram(const std::vector<std::string>& args) {
   if (!o.batch && session.hooks.startDdeServer) session.hooks.startDdeServer();
   if (o.hidden) fe.startTimer(kHiddenTimerId, kHiddenTimerMs, [] { RunCommand(kCmdExit); });
   fe.watchInstanceSocket(instance.listenFd(), [&instance] {
-    if (instance.takeShowRequest()) PostCommand(kCmdShowWindow);
+    auto request = instance.takeRequest();
+    if (!request) return;
+    PostCommand(kCmdShowWindow);
+    if (request->kind == platform::InstanceRequest::Kind::Open) openHandedOverFile(request->path);
   });
-  postStartCommand(settings, o);
+  postStartCommand(settings, o, namedFile);
   if (o.batchDataFile.empty() && !o.hidden) fe.showMainWindow();
 
   session.exitCode = fe.run();

@@ -9,6 +9,9 @@ inline constexpr const char* kInteractiveMutex = "TarnovPrevInstanceMutexName";
 inline constexpr const char* kBatchMutex = "TarnovPrevInstanceMutexNameR";
 inline constexpr const char* kResultFileName = "~auto.001";
 inline constexpr int kHiddenTimerId = 1120;
+// A file handed over by a second start waits on this timer while a command or dialog runs.
+inline constexpr int kHandOverTimerId = 1121;
+inline constexpr int kHandOverRetryMs = 500;
 inline constexpr int kHiddenTimerMs = 10000;
 
 // Exit codes: 0 when the job (or the interactive run) succeeded, 1 when the job failed; the result

@@ -1,5 +1,7 @@
 #include "data/load_command.h"
 
+#include <utility>
+
 #include "app/commands.h"
 #include "app/dumplog.h"
 #include "app/session.h"
@@ -28,12 +30,22 @@ void LoadDataFileCommand() {
     }
     path = o.batchDataFile;
   } else {
+    if (!app::session().dataFileToOpen.empty()) {
+      // Named on the command line or handed over by a second start: opened as if chosen here.
+      path = std::exchange(app::session().dataFileToOpen, std::string());
+      app::AddRecentFile(s.lfnPP, path);
+      LoadChosenDataFile(path);
+      return;
+    }
     ui::FileDialogRequest request;
     request.initialPath = s.lfnPP[0];
     request.filters = dataFileFilters();
     request.filterIndex = s.lfiPP;
     auto answer = ui::host().openFile(request);
-    if (!answer || answer->path.empty()) return;
+    if (!answer || answer->path.empty()) {
+      app::session().formToFill.clear();  // a form waiting for a data file waits no more
+      return;
+    }
     path = answer->path;
     if (answer->filterIndex >= 1 && answer->filterIndex <= 5) s.lfiPP = answer->filterIndex;
     app::AddRecentFile(s.lfnPP, path);
@@ -58,10 +70,12 @@ bool LoadChosenDataFile(const std::string& path) {
   m.currentPath.clear();
   if (!LoadDataFile(path)) {
     m = std::move(before);
+    app::session().formToFill.clear();
     return false;
   }
   m.currentPath = path;
-  app::PostCommand(app::kCmdNextStep);
+  // A form named for the fill says what comes next; otherwise the user is asked.
+  app::PostCommand(app::session().formToFill.empty() ? app::kCmdNextStep : app::kCmdFillForm);
   return true;
 }
 

@@ -13,7 +13,8 @@ void RegisterDataCommands();
 void LoadDataFileCommand();
 
 // Loads a file the user picked (from the dialog or the recent data files) and makes it current;
-// the next-step dialog follows. When it does not load, the file loaded before stays current.
+// the next-step dialog follows, or the fill when a form is waiting for it (app::Session::formToFill).
+// When it does not load, the file loaded before stays current.
 bool LoadChosenDataFile(const std::string& path);
 
 }  // namespace data

@@ -11,6 +11,7 @@
 
 #include "app/program.h"
 #include "app/startup.h"
+#include "app/usage.h"
 #include "gui/subsystems.h"
 #include "ui/headless_host.h"
 
@@ -27,6 +28,11 @@ std::string besideThisProgram(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "--help" and "--version" start nothing, not even the desktop program.
+  if (auto text = app::InformationRequestText(std::vector<std::string>(argv + 1, argv + argc))) {
+    std::fputs(text->c_str(), stdout);
+    return 0;
+  }
   if (!ui::headlessWanted()) {
     std::string desktop = besideThisProgram("tarnovw-desktop");
     std::vector<char*> desktopArgs(argv, argv + argc + 1);

@@ -128,7 +128,11 @@ MenuDialog::MenuDialog(QWidget* parent) : QWidget(parent) {
 
   folderTimer_.setSingleShot(true);
   connect(&folderTimer_, &QTimer::timeout, this, &MenuDialog::lookAtFolders);
-  app::commands().afterRun = [this](int) { refresh(); };
+  // A command may have added to a recent list (a file opened or named on the command line).
+  app::commands().afterRun = [this](int) {
+    fillRecentLists();
+    refresh();
+  };
 }
 
 MenuDialog::~MenuDialog() {

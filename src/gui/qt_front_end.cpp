@@ -85,6 +85,8 @@ void QtFrontEnd::unwatchFd(int fd) {
   fdNotifiers_.erase(it);
 }
 
+bool QtFrontEnd::modalDialogOpen() const { return QApplication::activeModalWidget() != nullptr; }
+
 namespace {
 int g_signalPipe[2] = {-1, -1};
 void onQuitSignal(int) {

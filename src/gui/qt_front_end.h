@@ -28,6 +28,7 @@ class QtFrontEnd : public QObject, public app::FrontEnd {
   void watchInstanceSocket(int fd, std::function<void()> onReadable) override;
   void watchFd(int fd, std::function<void()> onReadable, bool keepAlive) override;
   void unwatchFd(int fd) override;
+  bool modalDialogOpen() const override;
 
   MainWindow* mainWindow() const { return window_.get(); }
 

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <chrono>
 #include <cstring>
 #include <functional>
 
@@ -72,28 +73,75 @@ void SingleInstance::listen() {
   }
 }
 
-bool SingleInstance::notifyRunningInstance() const {
+std::optional<InstanceRequest> ParseInstanceRequest(std::string_view bytes) {
+  if (bytes == "show" || bytes == "show\n") return InstanceRequest{};
+  constexpr std::string_view open = "open ";
+  if (bytes.size() < open.size() + 2 || bytes.substr(0, open.size()) != open || bytes.back() != '\n') return std::nullopt;
+  std::string_view path = bytes.substr(open.size(), bytes.size() - open.size() - 1);
+  if (path.size() > kMaxRequestPath || path[0] != '/') return std::nullopt;
+  for (unsigned char c : path)
+    if (c < 0x20 || c == 0x7f) return std::nullopt;
+  return InstanceRequest{InstanceRequest::Kind::Open, std::string(path)};
+}
+
+bool SingleInstance::send(const std::string& request) const {
   sockaddr_un addr;
   socklen_t len = localSocketAddress(socketPath(), addr);
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
-            ::write(fd, "show\n", 5) == 5;
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0;
+  for (size_t done = 0; ok && done < request.size();) {
+    ssize_t n = ::write(fd, request.data() + done, request.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
   ::close(fd);
   return ok;
 }
 
-bool SingleInstance::takeShowRequest() {
-  if (listenFd_ < 0) return false;
+bool SingleInstance::notifyRunningInstance() const { return send("show\n"); }
+
+bool SingleInstance::askRunningInstanceToOpen(const std::string& absolutePath) const {
+  if (!ParseInstanceRequest("open " + absolutePath + "\n")) return false;  // the receiver would refuse it
+  return send("open " + absolutePath + "\n");
+}
+
+std::optional<InstanceRequest> SingleInstance::takeRequest() {
+  if (listenFd_ < 0) return std::nullopt;
   int c = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (c < 0) return false;
-  // The sender writes its request and closes at once; wait briefly for it on the socket.
-  pollfd p{c, POLLIN, 0};
-  char buf[16] = {};
-  ssize_t n = 0;
-  if (::poll(&p, 1, 1000) > 0) n = ::read(c, buf, sizeof buf - 1);
+  if (c < 0) return std::nullopt;
+  // Only this user's own starts may ask (the socket may live in a shared temporary folder).
+  ucred peer{};
+  socklen_t peerLen = sizeof peer;
+  if (::getsockopt(c, SOL_SOCKET, SO_PEERCRED, &peer, &peerLen) != 0 || peer.uid != ::geteuid()) {
+    ::close(c);
+    return std::nullopt;
+  }
+  // The sender writes its request and closes at once; read it up to its end, at most one request
+  // long, waiting at most a second in all.
+  std::string bytes;
+  const size_t limit = 5 + kMaxRequestPath + 1;
+  char buf[1024];
+  using std::chrono::steady_clock;
+  const auto deadline = steady_clock::now() + std::chrono::seconds(1);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now()).count();
+    pollfd p{c, POLLIN, 0};
+    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
+    ssize_t n = ::read(c, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+    if (bytes.size() > limit) break;
+  }
   ::close(c);
-  return n >= 4 && std::strncmp(buf, "show", 4) == 0;
+  return ParseInstanceRequest(bytes);
+}
+
+bool SingleInstance::takeShowRequest() {
+  auto request = takeRequest();
+  return request && request->kind == InstanceRequest::Kind::Show;
 }
 
 void SingleInstance::release() {

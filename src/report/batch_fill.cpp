@@ -52,10 +52,11 @@ bool RunBatchFill(const std::string& dataFile, const std::string& formPath, cons
   return RunBatchFill(source, formPath, reportPath, plainFill);
 }
 
-bool FillFormFromMenu(std::string* reportPath) {
+bool FillFormFromMenu(std::string* reportPath, const std::string& givenForm) {
   app::Log("XLS-RTF start IDD_FRTF\r\n");
   DataRecordSource source(data::model());
   TranRtfOptions options;
+  options.givenTemplate = givenForm;
   options.plainFill = app::session().options.plainFill;
   bool ok = TranRtfFile(source, options);
   app::Log("XLS-RTF after TranRtfFile\r\n");

@@ -23,8 +23,9 @@ bool RunBatchFill(const std::string& dataFile, const std::string& formPath, cons
                   bool plainFill);
 
 // The menu command "Formularvorlage füllen" (1204) on the loaded data file: asks for template and
-// report, fills, and gives the report's path for the editor. False when cancelled or failed.
-bool FillFormFromMenu(std::string* reportPath);
+// report, fills, and gives the report's path for the editor. False when cancelled or failed. A
+// given form (named on the command line) is taken instead of asking for the template.
+bool FillFormFromMenu(std::string* reportPath, const std::string& givenForm = std::string());
 
 // What a batch job does with its report afterwards. Returns false, and sets the session's batch
 // failure flag, when the copy to the target or the Word print failed (the result file then says

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 #include <mutex>
 #include <vector>
 
@@ -145,7 +146,13 @@ bool chooseFiles(RecordSource& source, TranRtfOptions& options, int* templateKin
     if (start.size() < 5 || !endsWithRtf(start)) start = platform::programDir() + platform::fileNamePart(s.lfnRS);
     if (kind != s.lfnTRS) start = platform::dirPart(start);
     int index = s.lfiRS;
-    if (!OpenFileDialog(start, filter, &index)) return false;
+    if (!options.givenTemplate.empty()) {
+      // Chosen already; a form that is no form falls back to asking.
+      start = std::exchange(options.givenTemplate, std::string());
+      index = kFormTemplate;
+    } else if (!OpenFileDialog(start, filter, &index)) {
+      return false;
+    }
     s.lfiRS = index;
     s.lfnRS = start;
     s.lfnTRS = kind;

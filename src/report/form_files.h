@@ -38,6 +38,7 @@ ValueTestHook* InstalledValueTestHook();
 struct TranRtfOptions {
   bool chooseFiles = true;     // the menu command: ask for template and report
   std::string templatePath;    // in (batch, guided test) or out (menu)
+  std::string givenTemplate;   // menu: taken instead of asking (a form named on the command line)
   std::string reportPath;      // in or out
   bool plainFill = false;
   bool luxatorMode = false;

@@ -1,5 +1,7 @@
 #include "report/report_hooks.h"
 
+#include <utility>
+
 #include "app/commands.h"
 #include "app/dumplog.h"
 #include "app/menu_commands.h"
@@ -29,8 +31,15 @@ void FillFormCommand() {
     app::PostCommand(app::kCmdExit);
     return;
   }
+  // A form named on the command line or handed over: the fill takes it instead of asking, on the
+  // current data file; when none is loaded the user opens one first and the fill follows.
+  if (!session.formToFill.empty() && data::model().currentPath.empty()) {
+    app::PostCommand(app::kCmdLoadDataFile);
+    return;
+  }
+  const std::string givenForm = std::exchange(session.formToFill, std::string());
   std::string report;
-  bool made = FillFormFromMenu(&report);
+  bool made = FillFormFromMenu(&report, givenForm);
   // The value test may have changed values, also in a fill that stopped: offer to keep them.
   if (data::model().changed) {
     app::Log("XLS-RTF ValTestSaveFile\r\n");

@@ -49,7 +49,29 @@ class CliTest : public testenv::PrivateWorld {
     return false;
   }
 
+  // Starts the desktop program without arguments (offscreen) beside the test; whatever happens, it
+  // does not outlive the test.
+  pid_t startDesktop() {
+    pid_t pid = fork();
+    if (pid == 0) {
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      unsetenv("TARNOVW_UI");
+      execl(kProgram.c_str(), kProgram.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    desktop_ = pid;
+    return pid;
+  }
+  void TearDown() override {
+    if (desktop_ > 0) {
+      ::kill(desktop_, SIGKILL);
+      ::waitpid(desktop_, nullptr, 0);
+    }
+    PrivateWorld::TearDown();
+  }
+
   std::string iniPath, errText;
+  pid_t desktop_ = 0;
 };
 
 TEST_F(CliTest, AFormFillWithAMissingDataFileSaysSoAndEnds) {
@@ -241,6 +263,43 @@ TEST_F(BatchFillTest, NamesWithoutAFolderAreTakenFromTheCurrentDirectory) {
   EXPECT_EQ(resultFile(), "OK\r\n-p Luxator_Lager.pm Shipped.frm");
 }
 
+// A file named alone, as a file manager passes it ("tarnovw %f"): an absolute path, here below the
+// temporary folder, so "/tmp/..." must not be taken for the option "/T".
+TEST_F(BatchFillTest, ADataFileNamedAloneOpensAsFromTheOpenButtonWithTheNextStep) {
+  std::string pt = root + "/Anlage Keller.PT";
+  ASSERT_TRUE(platform::copyFile(std::string(TNV_BIN_DIR) + "/Kalorin_C_Verwaltung.pt", pt));
+  EXPECT_EQ(run("'" + pt + "'", "TARNOVW_UI=headless TARNOVW_ANSWERS=Abbrechen"), 0);
+  EXPECT_NE(errText.find("MsgBox: W\xc3\xa4hlen Sie den n\xc3\xa4" "chsten Schritt\nAnswer: &Abbrechen\n"), std::string::npos)
+      << errText;
+  std::string keys = platform::readFile(home + "/.config/tarnovw/HKCU.keys").value_or("");
+  EXPECT_NE(keys.find("\"lfn_PP01\" \"" + pt + "\""), std::string::npos) << keys;
+  EXPECT_FALSE(platform::fileExists(root + "/~auto.001"));  // an interactive start, no job
+}
+
+TEST_F(BatchFillTest, AFormNamedAloneFillsTheDataFileOpenedFirstWithoutAskingForTheForm) {
+  EXPECT_EQ(run(form, "TARNOVW_UI=headless 'TARNOVW_ANSWERS=" + data + "\n" + root + "/bericht.rtf'"), 0);
+  // Only the data file and the report were asked for: no template dialog, no next-step question.
+  EXPECT_EQ(errText.find("MsgBox: W\xc3\xa4hlen"), std::string::npos) << errText;
+  EXPECT_NE(platform::readFile(root + "/bericht.rtf").value_or("").find("L-4713"), std::string::npos) << errText;
+  std::string keys = platform::readFile(home + "/.config/tarnovw/HKCU.keys").value_or("");
+  EXPECT_NE(keys.find("\"lfn_RS\" \"" + form + "\""), std::string::npos) << keys;
+  EXPECT_NE(keys.find("\"lfn_PP01\" \"" + data + "\""), std::string::npos) << keys;
+}
+
+TEST_F(BatchFillTest, AnythingElseNamedAloneChangesNothing) {
+  std::string text = root + "/notes.txt", folder = root + "/folder.pt";
+  platform::writeFileAtomic(text, "VDE0100\r\n");
+  platform::makeDirs(folder);
+  // Not alone: two data files are no double click.
+  std::string pair = data + "' '" + data;
+  for (const std::string& arg : {text, folder, root + "/missing.pt", pair}) {
+    EXPECT_EQ(run("'" + arg + "'", "TARNOVW_UI=headless TARNOVW_ANSWERS=Abbrechen"), 0) << arg;
+    EXPECT_EQ(errText.find("Answer:"), std::string::npos) << arg << ": " << errText;
+    std::string keys = platform::readFile(home + "/.config/tarnovw/HKCU.keys").value_or("");
+    EXPECT_EQ(keys.find("\"lfn_PP01\" \"/"), std::string::npos) << arg << ": " << keys;
+  }
+}
+
 TEST_F(CliTest, FirstStartAsksForTheDataFolderThroughTheOfficeLibrarysBox) {
   std::string data = root + "/Luxator_Lager.pm";
   std::string form = root + "/LX5_Geraeteliste.frm";
@@ -269,23 +328,7 @@ TEST_F(CliTest, SecondInteractiveStartShowsTheFirstAndABatchJobRunsBeside) {
                             "[Software\\TNV_TNV\\TARNOVW]\n1 \"datapath\" \"" + root + "\"\n1 \"lfn_PP\" \"" + root +
                                 "/\"\n");
   std::string env = "-u TARNOVW_UI QT_QPA_PLATFORM=offscreen";
-  pid_t first = fork();
-  if (first == 0) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    unsetenv("TARNOVW_UI");
-    execl(kProgram.c_str(), kProgram.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // Whatever happens below, the first instance does not outlive the test.
-  struct Reaper {
-    pid_t pid;
-    ~Reaper() {
-      if (pid > 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-      }
-    }
-  } reaper{first};
+  pid_t first = startDesktop();
   ASSERT_TRUE(waitForLog("Main window shown\r\n")) << dumpText();
 
   EXPECT_EQ(run("", env), 0);
@@ -304,7 +347,7 @@ TEST_F(CliTest, SecondInteractiveStartShowsTheFirstAndABatchJobRunsBeside) {
   ::kill(first, SIGTERM);
   int status = 0;
   ::waitpid(first, &status, 0);
-  reaper.pid = 0;
+  desktop_ = 0;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(platform::readFile(home + "/.config/tarnovw/HKCU.keys").value_or("").find("\"comport\" \"1\""),
             std::string::npos);
@@ -321,6 +364,17 @@ TEST_F(BatchFillTest, AHeadlessBatchJobLoadsNoQtLibrary) {
     EXPECT_EQ(errText.find("libQt6"), std::string::npos) << env;
     EXPECT_EQ(errText.find("libdbus"), std::string::npos) << env;
   }
+}
+
+TEST_F(BatchFillTest, ASecondStartWithADataFileHandsItToTheRunningProgram) {
+  enableDump(999);
+  startDesktop();
+  ASSERT_TRUE(waitForLog("Main window shown\r\n")) << dumpText();
+  std::string pt = root + "/anlage.pt";
+  ASSERT_TRUE(platform::copyFile(std::string(TNV_BIN_DIR) + "/Kalorin_C_Verwaltung.pt", pt));
+  EXPECT_EQ(run(pt, "-u TARNOVW_UI QT_QPA_PLATFORM=offscreen"), 0);
+  EXPECT_TRUE(waitForLog("Open named file <" + pt + ">\r\n")) << dumpText();
+  EXPECT_TRUE(waitForLog("Main window shown\r\n", 2)) << "the running program did not show itself";
 }
 
 }  // namespace

@@ -29,11 +29,11 @@ class DesktopE2E : public devtest::DeviceTest {
                                               "\"\n1 \"lfn_PP\" \"" + data_ + "\"\n1 \"comport\" \"1\"\n"));
   }
   // Runs the program with the script; the exit code (97: a step did not come true).
-  int run(const std::string& script) {
+  int run(const std::string& script, const std::string& args = "") {
     std::string scriptFile = tmp_ + "script.txt", errFile = tmp_ + "stderr.txt";
     std::ofstream(scriptFile) << script;
     std::string cmd = "env -u TARNOVW_UI -u QT_QPA_PLATFORM HOME='" + tmp_ + "' TARNOVW_UI_SCRIPT='" + scriptFile +
-                      "' timeout 240 xvfb-run -a " + std::string(TNV_BIN_DIR) + "/tarnovw 2>'" + errFile +
+                      "' timeout 240 xvfb-run -a " + std::string(TNV_BIN_DIR) + "/tarnovw " + args + " 2>'" + errFile +
                       "' </dev/null >/dev/null";
     int status = std::system(cmd.c_str());
     errText_ = devtest::readText(errFile);
@@ -100,6 +100,25 @@ TEST_F(DesktopE2E, ReadTheKalorin204ReopenItFromTheListAndFindItAgainNextStart) 
       "expect ctl1203 COM1\n"
       "click ctl2\n");
   EXPECT_EQ(code, 0) << errText_;
+}
+
+// A double click on a data file in the file manager starts "tarnovw FILE": the menu dialog opens
+// with the file loaded (its records chosen), asks what next, and lists it first among the recent data files.
+TEST_F(DesktopE2E, ADataFileNamedOnTheCommandLineOpensInTheMenuDialog) {
+  if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  ASSERT_TRUE(platform::makeDirs(data_));
+  const std::string file = data_ + "Anlage.pt";
+  ASSERT_TRUE(platform::copyFile(std::string(TNV_BIN_DIR) + "/Kalorin_C_Verwaltung.pt", file));
+  int code = run(
+      "wait recordListDialog\n"  // its records to take, as from the open button
+      "answer OK\n"
+      "wait nextStepDialog\n"
+      "answer Abbrechen\n"
+      "expect ctl1260 Anlage.pt\n"
+      "click ctl2\n",
+      "'" + file + "'");
+  EXPECT_EQ(code, 0) << errText_;
+  EXPECT_NE(keys().find("\"lfn_PP01\" \"" + file + "\""), std::string::npos) << keys();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "gui/record_list_dialog.h"
 #include "gui/value_test_dialog.h"
 #include "online/limits_table.h"
+#include "online/station_commands.h"
 #include "report/report_hooks.h"
 #include "report/valuetest/next_step.h"
 #include "report/valuetest/value_test_form.h"
@@ -33,6 +34,7 @@ void RegisterSubsystems() {
   report::RegisterReportCommands();
   // A test station (pmode 1) starts only with a valid limits file.
   app::session().hooks.loadOnlineLimits = [] { return online::LoadStationLimits(); };
+  online::RegisterStationCommands();
 }
 
 void InstallDesktopDialogs(QtHost& host) {

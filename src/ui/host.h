@@ -98,7 +98,16 @@ class Host {
   virtual std::unique_ptr<Progress> openProgress(const std::string& title, const std::string& text) = 0;
   // Plays a sound or a beep (the headless Host records it).
   virtual void beep(unsigned type) {}
+  // The next action line of the answer script for a scripted dialog (the test station); nullopt
+  // when the Host has no script or it ran out.
+  virtual std::optional<std::string> scriptLine() { return std::nullopt; }
+  // The line scriptLine() would give next, left in the script.
+  virtual std::optional<std::string> peekScriptLine() { return std::nullopt; }
 };
+
+// Whether an answer-script line is an action of a scripted dialog ("set", "check", "uncheck",
+// "choose", "press", "wait"): such a line is never taken as the answer to a question.
+bool isScriptAction(const std::string& line);
 
 // The Host in use. Until one is installed, a headless Host answering from the environment.
 Host& host();

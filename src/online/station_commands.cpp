@@ -1,0 +1,56 @@
+#include "online/station_commands.h"
+
+#include "app/commands.h"
+#include "app/dumplog.h"
+#include "app/session.h"
+#include "app/settings.h"
+#include "online/guided_test_loop.h"
+#include "online/limits_dialog.h"
+#include "online/port_layer_transport.h"
+
+namespace online {
+
+namespace {
+
+constexpr int kCmdReadNanovexOnline = 1240;
+constexpr int kCmdReadLx5Infrared = 1246;
+
+void runOnlineRead(RunMode mode, const char* logName) {
+  app::Log("`%s\r\n", logName);
+  app::Settings& settings = app::settings();
+  app::Session& session = app::session();
+  bool station = settings.pmode == 1;
+  if (station && mode != RunMode::Radio) return;  // a test station serves the radio command only
+
+  PortLayerPorts ports;
+  TesterLink link(ports);
+  link.pmode = settings.pmode;
+  link.currentPort = settings.comPortIndex;
+  link.state.runMode = mode;
+  link.state.guidedTest = station;
+  RecordPoller poller(link);
+  StationRun run;
+  run.link = &link;
+  run.poller = &poller;
+  run.startSerial = session.options.prefillSerial;
+  run.startType = session.options.prefillType;
+  run.startOrder = session.options.prefillOrder;
+  SaveTargets targets{settings.dataPath, session.options.readTarget};
+  if (station) {
+    RunGuidedTest(run, targets);
+    app::PostCommand(app::kCmdExit);
+  }
+}
+
+}  // namespace
+
+void RegisterStationCommands() {
+  app::RegisterCommand(app::kCmdReadLx5Online, [] { runOnlineRead(RunMode::Radio, "IDD_READ_LX5_ONL"); });
+  app::RegisterCommand(kCmdReadLx5Infrared, [] { runOnlineRead(RunMode::Infrared, "IDD_READ_LX5_IR"); });
+  app::RegisterCommand(kCmdReadNanovexOnline, [] { runOnlineRead(RunMode::Nanovex, "IDD_READ_NANOV_ONL"); });
+  app::session().hooks.runLimitsEditor = RunLimitsEditor;
+}
+
+void RunLimitsEditor() {}
+
+}  // namespace online

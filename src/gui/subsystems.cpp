@@ -10,6 +10,9 @@
 #include "gui/qt_host.h"
 #include "gui/next_step_dialog.h"
 #include "gui/record_list_dialog.h"
+#include "gui/station_sounds.h"
+#include "gui/station_window.h"
+#include "online/guided_test_loop.h"
 #include "gui/value_test_dialog.h"
 #include "online/limits_table.h"
 #include "online/station_commands.h"
@@ -38,6 +41,10 @@ void RegisterSubsystems() {
 }
 
 void InstallDesktopDialogs(QtHost& host) {
+  // The test station's windows: top-level, as the station's main window stays minimised.
+  static DesktopStation station(nullptr);
+  online::setStationWindows(&station);
+  InstallStationSounds();
   data::setRecordListRunner([&host](data::RecordListModel& list) {
     RecordListDialog dialog(list, host.owner());
     keepInFrontWithoutOwner(dialog);
@@ -63,6 +70,8 @@ void InstallDesktopDialogs(QtHost& host) {
 }
 
 void RemoveDesktopDialogs() {
+  online::setStationWindows(nullptr);
+  RemoveStationSounds();
   data::setRecordListRunner(nullptr);
   data::setKindChoiceRunner(nullptr);
   report::valuetest::setValueTestRunner(nullptr);

@@ -48,12 +48,18 @@ ScriptedDialog::Control* ScriptedDialog::find(Control::Kind kind, const std::str
 
 bool ScriptedDialog::perform(const std::string& line, bool* closed, bool dryRun) {
   *closed = false;
-  auto split = [](const std::string& rest, std::string* label, std::string* value) {
-    size_t eq = rest.find('=');
-    if (eq == std::string::npos) return false;
-    *label = rest.substr(0, eq);
-    *value = rest.substr(eq + 1);
-    return true;
+  // "<label>=<value>": a label may hold "=" itself ("L <="), so the first "=" after which the
+  // text names a control of the kind splits the line.
+  auto split = [this, &line](const std::string& rest, std::string* label, std::string* value) {
+    Control::Kind kind = line.rfind("set ", 0) == 0 ? Control::Text : Control::List;
+    for (size_t eq = rest.find('='); eq != std::string::npos; eq = rest.find('=', eq + 1)) {
+      if (find(kind, rest.substr(0, eq))) {
+        *label = rest.substr(0, eq);
+        *value = rest.substr(eq + 1);
+        return true;
+      }
+    }
+    return false;
   };
   std::string label, value;
   if (line == "wait") {

@@ -145,6 +145,51 @@ int ScriptedStation::cookerConverterQuestion(GuidedTestDialog& dialog, bool askC
   return answer;
 }
 
+int ScriptedStation::showSimpleReading(SimpleReadingDialog& d) {
+  if (scriptFailed_) return -1;
+  ScriptedDialog form(d.title());
+  int code = -1;
+  form.text("ID-Nr", [&d](const std::string& v) { d.setId(v); });
+  form.text("Test", [&d](const std::string& v) { d.testText = v; });
+  for (int c = 0; c < 7; ++c)
+    form.box(SimpleReadingState::classTexts()[static_cast<size_t>(c)], [&d, c](bool on) {
+      if (on) d.chooseClass(c);
+    });
+  for (int i = 0; i < 6; ++i) form.box(simple::kInspectionItems[i], [&d, i](bool on) { d.setInspection(i, on); });
+  form.box("Funktionsprüfung", [&d](bool on) { d.setFunctionTest(on); });
+  form.list("L <=", SimpleReadingDialog::lengthEntries(), [&d](int i) { d.chooseLength(i); });
+  form.list("A =", SimpleReadingDialog::crossSectionEntries(), [&d](int i) { d.chooseCrossSection(i); });
+  form.button(simple::kNewTest, [&] {
+    auto c = d.finish(true);
+    if (c) code = *c;
+    return c.has_value();
+  });
+  form.button(simple::kEnd, [&] {
+    auto c = d.finish(false);
+    if (c) code = *c;
+    return c.has_value();
+  });
+  form.button(simple::kCancel, [&] { return code = -1, true; });
+  form.button("Test", [&d] {
+    d.testInput();
+    return false;
+  });
+  form.onWait([&d] {
+    // Reads until a value is taken or the tester stays silent for the link's silence time.
+    platform::Clock& clock = platform::clock();
+    std::int64_t start = clock.tickMs();
+    while (clock.tickMs() - start <= RecordPoller::kSilenceMs) {
+      clock.sleepMs(simple::kTimerMs);
+      if (d.tick() >= 0) return;
+    }
+  });
+  ScriptedDialog::End end = form.run(ui::host());
+  if (end == ScriptedDialog::End::Closed) return code;
+  if (end == ScriptedDialog::End::UnknownAction) app::session().exitCode = 2;
+  scriptFailed_ = true;
+  return -1;
+}
+
 void ScriptedStation::playSound(const std::string& name) { PlayStationSound(name); }
 
 }  // namespace online

@@ -6,12 +6,14 @@
 #pragma once
 #include "online/guided_test_loop.h"
 #include "online/scripted_dialog.h"
+#include "online/simple_reading_dialog.h"
 
 namespace online {
 
-class ScriptedStation : public StationWindows, public GuidedTestView {
+class ScriptedStation : public StationWindows, public SimpleReadingWindows, public GuidedTestView {
  public:
   int showGuidedTest(GuidedTestState& state, StationRun& run) override;
+  int showSimpleReading(SimpleReadingDialog& dialog) override;
 
   // GuidedTestView
   std::optional<std::string> askTesterName() override;

@@ -7,6 +7,10 @@
 #include "online/guided_test_loop.h"
 #include "online/limits_dialog.h"
 #include "online/port_layer_transport.h"
+#include "online/simple_reading_dialog.h"
+#include "data/loading.h"
+#include "data/new_data_file.h"
+#include "platform/clock.h"
 
 namespace online {
 
@@ -39,7 +43,22 @@ void runOnlineRead(RunMode mode, const char* logName) {
   if (station) {
     RunGuidedTest(run, targets);
     app::PostCommand(app::kCmdExit);
+    return;
   }
+  // Outside a test station: the simple reading dialog into a new ".pm" data file (or the read
+  // target of the command line).
+  settings.lfiPP = 4;
+  std::string path = session.options.readTarget;
+  if (path.empty()) {
+    std::string last = settings.lfnPP[1].empty() ? settings.dataPath + "x" : settings.lfnPP[1];
+    path = data::proposedDataFileName(last, 4, platform::clock().localTime());
+  }
+  SimpleLayout layout = mode == RunMode::Infrared ? SimpleLayout::Infrared
+                        : settings.pmode != 0     ? SimpleLayout::RadioWithAddress
+                                                  : SimpleLayout::Plain;
+  int written = RunSimpleReading(link, path, layout, mode == RunMode::Nanovex, !session.options.readTarget.empty());
+  if (written > 0 && session.options.readTarget.empty()) data::LoadDataFile(path);
+  if (!session.options.readTarget.empty()) app::PostCommand(app::kCmdExit);
 }
 
 }  // namespace

@@ -97,12 +97,14 @@ class StationCli : public testing::OnlineTest {
     ASSERT_TRUE(platform::writeFileAtomic(prog + "TARNOVWL1.DAT", encodeLimitsFile(LimitsTable())));
     // A data folder is defined, so the first-start question does not come.
     platform::writeFileAtomic(home + "/.config/tarnovw/HKCU.keys", "[Software\\TNV_TNV\\TARNOVW]\n1 \"datapath\" \"" +
-                                                                      data + "\"\n1 \"lfn_PP\" \"" + data + "\"\n");
+                                                                      data + "\"\n1 \"lfn_PP\" \"" + data + "\"\n1 \"comport\" \"1\"\n");
   }
 
-  int run(const std::string& device, const std::vector<std::string>& script) {
+  int run(const std::string& device, const std::vector<std::string>& script, int pmode = 1,
+          const std::string& args = "") {
     platform::writeFileAtomic(home + "/.config/tarnovw/TARNOVW.INI",
-                              "[TARNOVW]\npmode=1\n[PORTS]\nCOM1=" + (device.empty() ? tmp + "/no-such-tty" : device) + "\n");
+                              "[TARNOVW]\npmode=" + std::to_string(pmode) + "\n[PORTS]\nCOM1=" +
+                                  (device.empty() ? tmp + "/no-such-tty" : device) + "\n");
     std::string text;
     for (const auto& l : script) text += l + "\n";
     platform::writeFileAtomic(tmp + "/script.txt", text);
@@ -110,7 +112,7 @@ class StationCli : public testing::OnlineTest {
     std::string cmd = "cd '" + tmp + "' && env TARNOVW_UI=headless HOME='" + home + "' XDG_CONFIG_HOME='" + home +
                       "/.config' TMPDIR='" + tmp + "' XDG_RUNTIME_DIR='" + tmp + "' TARNOVW_PROGRAM_DIR='" + prog +
                       "' TARNOVW_ANSWERS_FILE='" + tmp + "/script.txt' timeout 150 " + std::string(TNV_BIN_DIR) +
-                      "/tarnovw 2>'" + err + "' </dev/null";
+                      "/tarnovw " + args + " 2>'" + err + "' </dev/null";
     int status = std::system(cmd.c_str());
     errText = platform::readFile(err).value_or("");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -223,6 +225,46 @@ TEST_F(StationCli, ALineThatNamesNoControlEndsTheRunWithAMessage) {
             std::string::npos)
       << errText;
   EXPECT_FALSE(platform::fileExists(data + "GER-4.pm"));
+}
+
+// Outside a test station the same command runs the simple reading dialog; pmode 2 reads the
+// LUXATOR 5 radio records with their address.
+TEST_F(StationCli, TheSimpleDialogTakesRecordsThatArriveTwiceAndAppendsOneRecordAtTheEnd) {
+  Simulator sim(tmp, {"--online", "lx5", "--repeats", "3", "--interval", "200"});
+  ASSERT_FALSE(sim.device().empty());
+  std::string target = tmp + "/lx5.pm";
+  std::vector<std::string> script = {"set ID-Nr=ABC"};
+  waits(script, 6);
+  add(script, {"press Neue Prüfung", "set ID-Nr=DEF", "check II", "press Ende"});
+  EXPECT_EQ(run(sim.device(), script, 2, "/x '" + target + "'"), 0) << errText;
+  std::string file = platform::readFile(target).value_or("");
+  for (char& c : file)
+    if (c == '\r') c = '\0';  // a read target separates its fields with CR
+  for (size_t at = 0; (at = file.find(std::string("\0\n", 2), at)) != std::string::npos;) file.replace(at, 2, "\r\n");
+  auto records = recordsOf("VDE0LX5,2.01\r\n" + file.substr(file.find('\n') + 1));
+  ASSERT_EQ(records.size(), 2u) << errText;
+  EXPECT_EQ(records[0][27], "ABC");
+  EXPECT_EQ(records[0][3], "0.12 Ohm");
+  EXPECT_EQ(records[0][4], "max 0.3 Ohm");
+  EXPECT_EQ(records[0][13], "0.100 mA");
+  EXPECT_EQ(records[0][159], "OK");
+  // The second appliance: class II without RISO and IDIFF does not pass.
+  EXPECT_EQ(records[1][27], "DEF");
+  EXPECT_EQ(records[1][110], "II");
+  EXPECT_EQ(records[1][159], "F");
+}
+
+TEST_F(StationCli, AnExtensionLeadOf15mHasTheRslLimitOfHalfAnOhm) {
+  std::string target = tmp + "/lead.pm";
+  Simulator sim(tmp, {"--online", "lx5", "--repeats", "3", "--interval", "200"});
+  EXPECT_EQ(run(sim.device(), {"set ID-Nr=LTG-1", "check Verl.Ltg", "choose L <==15", "choose A ==1.5", "press Ende"}, 2,
+                "/x '" + target + "'"),
+            0)
+      << errText;
+  std::string file = platform::readFile(target).value_or("");
+  EXPECT_NE(file.find("\r4,max 0.5 Ohm\r"), std::string::npos) << file << errText;
+  EXPECT_NE(file.find("\r201,15\r"), std::string::npos) << file;
+  EXPECT_NE(file.find("\r110,Verl.Ltg\r"), std::string::npos) << file;
 }
 
 }  // namespace

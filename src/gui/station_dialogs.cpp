@@ -275,6 +275,38 @@ void CapacitanceDialog::accept() {
   QDialog::accept();
 }
 
+LimitsEditorDialog::LimitsEditorDialog(online::LimitsDialog& limits, QWidget* parent) : QDialog(parent), limits_(limits) {
+  setObjectName(QStringLiteral("limitsEditor"));
+  setWindowTitle(q(online::LimitsDialog::kTitle));
+  auto* layout = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  for (int column = 0; column < 4; ++column)
+    grid->addWidget(new QLabel(q(online::LimitsDialog::columnCaption(column)), this), 0, 1 + column * 2);
+  for (int row = 0; row < 5; ++row) grid->addWidget(new QLabel(q(online::LimitsDialog::rowCaption(row)), this), 1 + row, 0);
+  for (const auto& cell : online::LimitsDialog::cells()) {
+    auto* edit = new QLineEdit(q(limits.edits[cell.editId].c_str()), this);
+    edit->setObjectName(QStringLiteral("limit%1").arg(cell.editId));
+    edit->setMaximumWidth(90);
+    auto* unit = new QLabel(q(limits.units[cell.editId + 100].c_str()), this);
+    grid->addWidget(edit, 1 + cell.row, 1 + cell.column * 2);
+    grid->addWidget(unit, 1 + cell.row, 2 + cell.column * 2);
+    edit->setVisible(!cell.hidden);
+    unit->setVisible(!cell.hidden);
+    edits_[cell.editId] = edit;
+  }
+  layout->addLayout(grid);
+  layout->addWidget(okCancel(this, false));
+}
+
+void LimitsEditorDialog::accept() {
+  for (auto& [id, edit] : edits_) limits_.edits[id] = edit->text().toUtf8().toStdString();
+  if (!limits_.ok()) {
+    if (auto it = edits_.find(limits_.focus); it != edits_.end()) it->second->setFocus();
+    return;
+  }
+  QDialog::accept();
+}
+
 bool HelpPictureDialog::hasPicture(int slot) {
   return slot == online::kSlotRsl || slot == online::kSlotRiso || slot == online::kSlotIea ||
          slot == online::kSlotIs || slot == online::kSlotIdiff;

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "online/guided_test_dialog.h"
+#include "online/limits_dialog.h"
+#include <map>
 
 class QCheckBox;
 class QComboBox;
@@ -100,6 +102,18 @@ class CapacitanceDialog : public QDialog {
   QLineEdit* value_;
   QRadioButton* microfarad_;
   double iea_ = 0;
+};
+
+// "Grenzwerte": the editable limits, rows RSL..IDIFF, columns "I" .. "II".
+class LimitsEditorDialog : public QDialog {
+  Q_OBJECT
+ public:
+  LimitsEditorDialog(online::LimitsDialog& limits, QWidget* parent);
+  void accept() override;
+
+ private:
+  online::LimitsDialog& limits_;
+  std::map<int, QLineEdit*> edits_;
 };
 
 // A help picture of our own for a measurement (drawn, not loaded).

@@ -19,6 +19,7 @@
 #include "gui/station_dialogs.h"
 #include "online/evaluation.h"
 #include "online/result_sound.h"
+#include "online/station_commands.h"
 #include "online/slot_table.h"
 #include "platform/codepage.h"
 
@@ -217,6 +218,13 @@ void StationWindow::build() {
     refresh();
   });
   resultBox->addWidget(defects);
+  auto* limits = new QPushButton(QStringLiteral("Grenzwerte"), this);
+  connect(limits, &QPushButton::clicked, this, [this] {
+    online::RunLimitsEditor();
+    online::EvaluateTest(dialog_.state(), -1);
+    refresh();
+  });
+  resultBox->addWidget(limits);
   auto* configure = new QPushButton(QStringLiteral("Konfiguration"), this);
   connect(configure, &QPushButton::clicked, this, [this] { dialog_.configure(); });
   resultBox->addWidget(configure);

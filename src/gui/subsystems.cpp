@@ -13,6 +13,7 @@
 #include "gui/station_sounds.h"
 #include "gui/station_window.h"
 #include "online/guided_test_loop.h"
+#include "gui/station_dialogs.h"
 #include "gui/value_test_dialog.h"
 #include "online/limits_table.h"
 #include "online/station_commands.h"
@@ -45,6 +46,11 @@ void InstallDesktopDialogs(QtHost& host) {
   static DesktopStation station(nullptr);
   online::setStationWindows(&station);
   InstallStationSounds();
+  online::setLimitsEditorRunner([&host](online::LimitsDialog& limits) {
+    LimitsEditorDialog dialog(limits, host.owner());
+    keepInFrontWithoutOwner(dialog);
+    dialog.exec();
+  });
   data::setRecordListRunner([&host](data::RecordListModel& list) {
     RecordListDialog dialog(list, host.owner());
     keepInFrontWithoutOwner(dialog);
@@ -72,6 +78,7 @@ void InstallDesktopDialogs(QtHost& host) {
 void RemoveDesktopDialogs() {
   online::setStationWindows(nullptr);
   RemoveStationSounds();
+  online::setLimitsEditorRunner(nullptr);
   data::setRecordListRunner(nullptr);
   data::setKindChoiceRunner(nullptr);
   report::valuetest::setValueTestRunner(nullptr);

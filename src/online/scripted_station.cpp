@@ -4,6 +4,8 @@
 
 #include "app/session.h"
 #include "online/defects_list.h"
+#include "online/evaluation.h"
+#include "online/station_commands.h"
 #include "online/result_sound.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
@@ -46,6 +48,11 @@ void ScriptedStation::addControls(ScriptedDialog& form, GuidedTestDialog& d, std
   form.list("Anschluss", s.connectionTexts(), [&d](int i) { d.chooseList(&GuidedTestState::selectConnection, i); });
   form.button("Konfiguration", [&d] {
     d.configure();
+    return false;
+  });
+  form.button("Grenzwerte", [&d] {
+    RunLimitsEditor();
+    EvaluateTest(d.state(), -1);
     return false;
   });
   form.button("Mängelliste", [&d] {

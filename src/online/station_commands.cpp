@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "online/guided_test_loop.h"
 #include "online/limits_dialog.h"
+#include "online/scripted_dialog.h"
 #include "online/port_layer_transport.h"
 #include "online/simple_reading_dialog.h"
 #include "data/loading.h"
@@ -70,6 +71,31 @@ void RegisterStationCommands() {
   app::session().hooks.runLimitsEditor = RunLimitsEditor;
 }
 
-void RunLimitsEditor() {}
+namespace {
+std::function<void(LimitsDialog&)>& limitsRunner() {
+  static std::function<void(LimitsDialog&)> runner;
+  return runner;
+}
+
+// The limits editor from the answer script: "set RSL I=<=0.4", "press OK" or "press Abbrechen".
+void scriptedLimitsEditor(LimitsDialog& dialog) {
+  ScriptedDialog form(LimitsDialog::kTitle);
+  for (const auto& cell : LimitsDialog::cells())
+    if (!cell.hidden)
+      form.text(LimitsDialog::cellName(cell), [&dialog, id = cell.editId](const std::string& v) { dialog.edits[id] = v; });
+  form.button("OK", [&dialog] { return dialog.ok(); });
+  form.button("Abbrechen", [] { return true; });
+  form.run(ui::host());
+}
+}  // namespace
+
+void setLimitsEditorRunner(std::function<void(LimitsDialog&)> runner) { limitsRunner() = std::move(runner); }
+
+void RunLimitsEditor() {
+  app::Log("`L5LimitsProc\r\n");
+  LimitsDialog dialog(limitsTable(), limitsFilePath());
+  if (limitsRunner()) limitsRunner()(dialog);
+  else scriptedLimitsEditor(dialog);
+}
 
 }  // namespace online

@@ -227,6 +227,23 @@ TEST_F(StationCli, ALineThatNamesNoControlEndsTheRunWithAMessage) {
   EXPECT_FALSE(platform::fileExists(data + "GER-4.pm"));
 }
 
+TEST_F(StationCli, SetlimitOpensTheEditorAndAConfirmedValueIsThereAtTheNextStart) {
+  std::string before = platform::readFile(prog + "TARNOVWL1.DAT").value_or("");
+  // A limit without its operator is refused and the dialog stays; Cancel leaves the file alone.
+  EXPECT_EQ(run("", {"set RSL I=0.4", "press OK", "press Abbrechen"}, 1, "/setlimit"), 0) << errText;
+  EXPECT_NE(errText.find("MsgBox: Unzulässiger Grenzwert. '<' oder '>' und einen Wert eingeben."), std::string::npos)
+      << errText;
+  EXPECT_EQ(platform::readFile(prog + "TARNOVWL1.DAT").value_or(""), before);
+
+  EXPECT_EQ(run("", {"set RSL I=<= 0,4", "set IDIFF IHz<=3,5kW=<=5", "press OK"}, 1, "/setlimit"), 0) << errText;
+  EXPECT_EQ(errText.find("Dialog: LUXATOR 5 FUNK/IR"), std::string::npos) << errText;  // only the editor
+  LimitsTable table;
+  ASSERT_EQ(LoadLimitsFile(table, prog + "TARNOVWL1.DAT"), 1);
+  EXPECT_EQ(table.cell(0, kColumnI), "<=0,4");
+  EXPECT_EQ(table.cell(4, kColumnHeatingUpTo3k5), "<=5");
+  EXPECT_EQ(table.cell(1, kColumnII), ">=2");
+}
+
 // Outside a test station the same command runs the simple reading dialog; pmode 2 reads the
 // LUXATOR 5 radio records with their address.
 TEST_F(StationCli, TheSimpleDialogTakesRecordsThatArriveTwiceAndAppendsOneRecordAtTheEnd) {

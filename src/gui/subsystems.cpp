@@ -14,6 +14,7 @@
 #include "gui/station_window.h"
 #include "online/guided_test_loop.h"
 #include "gui/station_dialogs.h"
+#include "gui/simple_reading_window.h"
 #include "gui/value_test_dialog.h"
 #include "online/limits_table.h"
 #include "online/station_commands.h"
@@ -45,6 +46,8 @@ void InstallDesktopDialogs(QtHost& host) {
   // The test station's windows: top-level, as the station's main window stays minimised.
   static DesktopStation station(nullptr);
   online::setStationWindows(&station);
+  static DesktopSimpleReading simpleReading;
+  online::setSimpleReadingWindows(&simpleReading);
   InstallStationSounds();
   online::setLimitsEditorRunner([&host](online::LimitsDialog& limits) {
     LimitsEditorDialog dialog(limits, host.owner());
@@ -77,6 +80,7 @@ void InstallDesktopDialogs(QtHost& host) {
 
 void RemoveDesktopDialogs() {
   online::setStationWindows(nullptr);
+  online::setSimpleReadingWindows(nullptr);
   RemoveStationSounds();
   online::setLimitsEditorRunner(nullptr);
   data::setRecordListRunner(nullptr);

@@ -9,7 +9,9 @@
 #include "app/settings.h"
 #include "data_world.h"
 #include "gui/station_dialogs.h"
+#include "gui/simple_reading_window.h"
 #include "gui/station_sounds.h"
+#include "online/limits_dialog.h"
 #include "gui/station_window.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -184,6 +186,47 @@ class StationWindowTest : public QObject {
     QCOMPARE(stationSoundSource("ok.wav"), std::string("qrc:/sounds/ok.wav"));
     platform::setProgramDirForTesting("");
     RemoveStationSounds();
+  }
+
+  void theSimpleDialogShowsWhatItReadsAndItsLimits() {
+    SimpleReadingState s;
+    SimpleLineReader reader;
+    SimpleReadingDialog dialog(s, reader, nullptr, true);
+    SimpleReadingWindow window(dialog);
+    window.show();
+    bool purge = false;
+    reader.takeBytes(s, "A07012300\r\nA07012300\r\n", &purge);
+    EvaluateSimpleTest(s, 0);
+    window.refresh();
+    QCOMPARE(shown(window.findChild<QLabel*>("value0")), QStringLiteral("1.23 Ohm"));
+    QCOMPARE(shown(window.findChild<QLabel*>("overall")), QStringLiteral("F"));
+    saveScreenshot(&window, "simple_reading");
+    // "&Ende" without an ID number: the message, and the dialog stays.
+    QTest::mouseClick(window.findChild<QPushButton*>("exit1"), Qt::LeftButton);
+    QCOMPARE(world_.host().shown().back(), std::string("Unzulässiger oder leerer Wert."));
+    QCOMPARE(window.code(), -1);
+    QTest::keyClicks(window.findChild<QLineEdit*>("id"), "GER-9");
+    QTest::mouseClick(window.findChild<QPushButton*>("exit1"), Qt::LeftButton);
+    QCOMPARE(window.code(), 0);
+    QCOMPARE(s.record.get(27), std::string("GER-9"));
+  }
+
+  void theLimitsEditor() {
+    LimitsTable table;
+    std::string path = std::filesystem::current_path().string() + "/TARNOVWL1.DAT";
+    LimitsDialog limits(table, path);
+    LimitsEditorDialog editor(limits, nullptr);
+    editor.show();
+    saveScreenshot(&editor, "limits_editor");
+    auto* rsl = editor.findChild<QLineEdit*>("limit5100");
+    rsl->setText("0.4");
+    editor.accept();
+    QCOMPARE(world_.host().shown().back(), std::string("Unzulässiger Grenzwert. '<' oder '>' und einen Wert eingeben."));
+    QVERIFY(!platform::fileExists(path));
+    rsl->setText("<=0.4");
+    editor.accept();
+    QCOMPARE(table.cell(0, kColumnI), std::string("<=0.4"));
+    QVERIFY(platform::fileExists(path));
   }
 
   void theReasonsAndDefectsDialogs() {

@@ -1,6 +1,7 @@
 #include "online/scripted_station.h"
 
 #include <iostream>
+#include <memory>
 
 #include "app/session.h"
 #include "online/defects_list.h"
@@ -46,6 +47,13 @@ void ScriptedStation::addControls(ScriptedDialog& form, GuidedTestDialog& d, std
   for (double kw : GuidedTestState::heatingPowers()) heating.push_back(format("%.1lf kW", kw));
   form.list("Heizleistung", heating, [&d](int i) { d.chooseList(&GuidedTestState::selectHeating, i); });
   form.list("Anschluss", s.connectionTexts(), [&d](int i) { d.chooseList(&GuidedTestState::selectConnection, i); });
+  // The developer's "Test" input (INPUT_DATA_TEST).
+  auto testText = std::make_shared<std::string>("A99022010");
+  form.text("Test", [testText](const std::string& v) { *testText = v; });
+  form.button("Test", [&d, testText] {
+    d.testInput(*testText);
+    return false;
+  });
   form.button("Konfiguration", [&d] {
     d.configure();
     return false;

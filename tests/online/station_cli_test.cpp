@@ -217,6 +217,34 @@ TEST_F(StationCli, SavingNothingHistoryWithoutSerialAndCancelKeepTheDialog) {
   EXPECT_TRUE(std::filesystem::is_empty(data));
 }
 
+TEST_F(StationCli, ATesterUnpluggedInTheMiddleKeepsWhatWasMeasured) {
+  // The tester goes silent after the first steps.
+  Simulator sim(tmp, {"--online", "rzth", "--silence-after", "20", "--repeats", "4", "--interval", "300"});
+  ASSERT_FALSE(sim.device().empty());
+  auto script = opening("GER-5");
+  waits(script, 5);
+  add(script, {"set Typ=Bohrer", "press Speichern", "ok", "press OK", "press Schließen"});
+  EXPECT_EQ(run(sim.device(), script), 0) << errText;
+  auto records = recordsOf(platform::readFile(data + "GER-5.pm").value_or(""));
+  ASSERT_EQ(records.size(), 1u) << errText;
+  EXPECT_EQ(records[0][7], "2.50 MOhm");  // measured before the line went quiet
+  EXPECT_EQ(records[0][159], "F");         // the rest of the test is missing
+  EXPECT_EQ(records[0][211], "Bohrer");
+}
+
+TEST_F(StationCli, ADataFileThatCannotBeWrittenKeepsTheRecordInTheDialog) {
+  // A folder stands where the appliance's file would go: it cannot be written.
+  platform::makeDirs(data + "GER-6.pm");
+  auto script = opening("GER-6");
+  add(script, {"wait", "set RSL=0.1", "press Speichern", "ok", "press OK", "press Speichern", "cancel",
+               "press Schließen", "no"});
+  EXPECT_EQ(run("", script), 0) << errText;
+  size_t failed = errText.find("MsgBox: Die Datei");
+  ASSERT_NE(failed, std::string::npos) << errText;
+  // The dialog came back with the record still to be saved: Save asks again.
+  EXPECT_NE(errText.find("Aktuellen Datensatz speichern?\nAnswer: cancel", failed), std::string::npos) << errText;
+}
+
 TEST_F(StationCli, ALineThatNamesNoControlEndsTheRunWithAMessage) {
   auto script = opening("GER-4");
   add(script, {"press Weiter"});

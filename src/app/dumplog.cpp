@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/program.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -189,10 +190,7 @@ void DumpLog::flushLocked() {
   fill_ = 0;
 }
 
-DumpLog& dumpLog() {
-  static DumpLog log;
-  return log;
-}
+DumpLog& dumpLog() { return program().log; }
 
 void Log(const char* format, ...) {
   va_list args;

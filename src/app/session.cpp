@@ -2,12 +2,11 @@
 
 #include <cstdio>
 
+#include "app/program.h"
+
 namespace app {
 
-Session& session() {
-  static Session s;
-  return s;
-}
+Session& session() { return program().session; }
 
 namespace {
 

@@ -24,12 +24,17 @@ struct StartUpHooks {
   std::function<void()> deleteFormEngineTempFiles;
   std::function<void()> waitForExcelWorker;
   std::function<int()> comPortNumberInUse;         // the port written back as comport
+  // Opens a report or a workbook in its program; until the office part sets them the desktop's
+  // default application opens the file.
+  std::function<void(const std::string&)> openReport;
+  std::function<void(const std::string&)> openWorkbook;
 };
 
 struct Session {
   StartOptions options;
   ValueTestWordLists wordLists;
   bool remoteVariant = false;   // "tnvrem.exe" in the program directory
+  bool ddeShowsOrbelon = false; // a DDE partner asked for the ORBELON button
   int inputDataTest = 0;
   char decimalSeparator = '.';
   // Set by the Word print or the copy to TARGET when they fail: the result file says "ERR".

@@ -6,6 +6,7 @@
 
 #include "app/dumplog.h"
 #include "app/msgbox.h"
+#include "app/program.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -105,10 +106,7 @@ std::string& Settings::folderEntry(FileGroup g) {
   return list(g)[0];
 }
 
-Settings& settings() {
-  static Settings s;
-  return s;
-}
+Settings& settings() { return program().settings; }
 
 std::string ReplaceUnsafePathChars(const std::string& path) {
   std::string out = path;

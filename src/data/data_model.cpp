@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/dumplog.h"
+#include "app/program.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "data/data_kind.h"
@@ -286,9 +287,6 @@ void DataModel::replaceRecordLine(size_t index, const std::string& line) {
   }
 }
 
-DataModel& model() {
-  static DataModel m;
-  return m;
-}
+DataModel& model() { return app::program().part<DataModel>(); }
 
 }  // namespace data

@@ -120,7 +120,7 @@ class DataModel {
   void forgetCurrentRecord() { current_ = -1; }
   // The record in the field table (0-based), -1 when none.
   long currentRecord() const { return current_; }
-  // For a record restored from its record edit file instead of being parsed.
+  // For a record restored from its record edit state instead of being parsed.
   void setCurrentRecord(long index) { current_ = index; }
 
   FieldTable& fields() { return fields_; }

@@ -1,6 +1,7 @@
 #include "data/dialogs.h"
 
 #include "app/dumplog.h"
+#include "app/program.h"
 #include "data/data_messages.h"
 #include "data/kind_choice.h"
 #include "data/record_list.h"
@@ -9,26 +10,16 @@
 namespace data {
 namespace {
 
-RecordListRunner& listRunner() {
-  static RecordListRunner runner;
-  return runner;
-}
-KindChoiceRunner& choiceRunner() {
-  static KindChoiceRunner runner;
-  return runner;
-}
-
 constexpr int kCancelButton = 1000;
 
 }  // namespace
 
-void setRecordListRunner(RecordListRunner runner) { listRunner() = std::move(runner); }
-void setKindChoiceRunner(KindChoiceRunner runner) { choiceRunner() = std::move(runner); }
+void setRecordListRunner(RecordListRunner runner) { app::presenters().install<RecordListModel>(std::move(runner)); }
+void setKindChoiceRunner(KindChoiceRunner runner) { app::presenters().install<KindChoice>(std::move(runner)); }
 
 void runRecordList(RecordListModel& list) {
   if (list.finished()) return;
-  if (listRunner()) {
-    listRunner()(list);
+  if (app::presenters().show(list)) {
     if (!list.finished()) list.cancel();  // a view that closed without a decision
   } else {
     if (list.mode() == RecordListModel::Mode::Normal && list.selectedCount() != list.rowCount()) list.toggleAll();
@@ -39,8 +30,7 @@ void runRecordList(RecordListModel& list) {
 
 void runKindChoice(KindChoice& choice) {
   if (choice.finished()) return;
-  if (choiceRunner()) {
-    choiceRunner()(choice);
+  if (app::presenters().show(choice)) {
     if (!choice.finished()) choice.cancel();
     return;
   }

@@ -37,17 +37,31 @@ void LoadDataFileCommand() {
     path = answer->path;
     if (answer->filterIndex >= 1 && answer->filterIndex <= 5) s.lfiPP = answer->filterIndex;
     app::AddRecentFile(s.lfnPP, path);
+    LoadChosenDataFile(path);
+    return;
   }
   model().currentPath.clear();
   if (!LoadDataFile(path)) {
-    if (batch) app::PostCommand(app::kCmdExit);
+    app::PostCommand(app::kCmdExit);
     return;
   }
   model().currentPath = path;
-  if (!batch) app::PostCommand(app::kCmdNextStep);
-  else if (o.sendMode == 1) app::PostCommand(app::kCmdSendKaloM);
+  if (o.sendMode == 1) app::PostCommand(app::kCmdSendKaloM);
   else if (o.sendMode == 2) app::PostCommand(app::kCmdSendQxn);
   else app::PostCommand(app::kCmdFillForm);
+}
+
+bool LoadChosenDataFile(const std::string& path) {
+  DataModel& m = model();
+  DataModel before = m;  // a file that does not load must not cost the user the current one
+  m.currentPath.clear();
+  if (!LoadDataFile(path)) {
+    m = std::move(before);
+    return false;
+  }
+  m.currentPath = path;
+  app::PostCommand(app::kCmdNextStep);
+  return true;
 }
 
 }  // namespace data

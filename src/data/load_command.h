@@ -2,6 +2,7 @@
 // the user picks, is loaded; the job's next command follows, and a batch job whose file does not
 // load ends (command 1000), so the load messages show in a batch job too.
 #pragma once
+#include <string>
 
 namespace data {
 
@@ -10,5 +11,9 @@ void RegisterDataCommands();
 
 // The command itself.
 void LoadDataFileCommand();
+
+// Loads a file the user picked (from the dialog or the recent data files) and makes it current;
+// the next-step dialog follows. When it does not load, the file loaded before stays current.
+bool LoadChosenDataFile(const std::string& path);
 
 }  // namespace data

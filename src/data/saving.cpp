@@ -1,5 +1,10 @@
 #include "data/saving.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <new>
 
 #include "app/dumplog.h"
@@ -13,6 +18,7 @@
 #include "data/oem_text.h"
 #include "data/table_file.h"
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 #include "ui/host.h"
 
 namespace data {
@@ -27,6 +33,25 @@ std::string readable(std::string_view raw) {
 }
 
 bool isSeparator(char c) { return c == '\0' || c == ';'; }
+
+// Writes the data into "vtstemp.~ps" in the current folder, or into "vtstemp.~psXXXXXX" when that
+// name is taken (a file or link there is never opened); the name used, "" when none could be made.
+std::string keepUnsavedCopy(const std::string& bytes) {
+  std::string name = kSaveTempName;
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST) {
+    name += "XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+  }
+  if (fd < 0) return {};
+  bool ok = platform::writeAllTo(fd, bytes);
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    ::unlink(name.c_str());
+    return {};
+  }
+  return name;
+}
 
 }  // namespace
 
@@ -126,16 +151,18 @@ int SaveChangedData() {
     auto answer = ui::host().saveFile(request);
     if (!answer || answer->path.empty()) continue;
     if (answer->filterIndex >= 1 && answer->filterIndex <= 5) app::settings().lfiPP = answer->filterIndex;
-    if (!platform::writeFileAtomic(kSaveTempName, m.image())) {
-      app::MsgBox(app::kMbError, msg::kCannotWrite, kSaveTempName);
-      continue;
-    }
-    if (!platform::copyFile(kSaveTempName, answer->path)) {
+    // Straight to the target through a fresh temporary name beside it. Only when that fails is a
+    // copy kept in the current folder, in a new file that never replaces one already there.
+    if (!platform::writeFileAtomic(answer->path, m.image())) {
+      std::string kept = keepUnsavedCopy(m.image());
+      if (kept.empty()) {
+        app::MsgBox(app::kMbError, msg::kCannotWrite, kSaveTempName);
+        continue;
+      }
       app::MsgBox(app::kMbError, msg::kCannotWrite, answer->path.c_str());
-      app::MsgBox(app::kMbInformation, msg::kDataKeptIn, kSaveTempName);
+      app::MsgBox(app::kMbInformation, msg::kDataKeptIn, kept.c_str());
       return 0;
     }
-    platform::removeFile(kSaveTempName);
     m.currentPath = answer->path;
     m.changed = false;
     app::Log("SaveChangedData <%s>\r\n", answer->path.c_str());

@@ -20,16 +20,17 @@ inline constexpr size_t kMaxWriteBackEntries = 30;
 // current record. 1 on success, 0 on failure (the user has been told).
 int WriteBackRecord(const std::vector<WriteBackEntry>& entries);
 
-// Save changed data: offers to save the whole file image under a name of the user's choice, through
-// "vtstemp.~ps" in the current directory. 1 when saved, 0 when the user declined or the data
-// stayed in "vtstemp.~ps".
+// Save changed data: offers to save the whole file image under a name of the user's choice. When
+// that file cannot be written, the data is kept in a new "vtstemp.~ps" in the current directory
+// (a fresh variant of the name when one is there). 1 when saved, 0 when the user declined or the
+// data stayed in the kept copy.
 int SaveChangedData();
 
 // Append to table file: writes the selected records as rows of a table export file, after asking
 // how to combine with what the file holds. The number of rows now in the file, or -1.
 long AppendToTableFile(const std::string& path);
 
-// The name of the temporary copy that saving goes through.
+// The name of the copy that keeps data which could not be saved.
 inline constexpr const char* kSaveTempName = "vtstemp.~ps";
 
 }  // namespace data

@@ -18,6 +18,10 @@ inline constexpr const char* kNoPortEntry = "- - -";
 inline constexpr const char* kUsbComEntry = "USB-COM";
 inline constexpr const char* kPortDialogTitle = "Schnittstellenauswahl";
 inline constexpr const char* kPortDialogLabel = "Schnittstelle";
+// The second line under "Selektierte Schnittstelle (%s) kann nicht verwendet werden" when the
+// device exists but this user may not open it.
+inline constexpr const char* kPortAccessDenied =
+    "Keine Berechtigung für %s: Zugriff hat die Gruppe '%s' (Benutzer zur Gruppe hinzufügen und neu anmelden).";
 
 // Progress dialog titles and lines.
 inline constexpr const char* kReadMemoryTitle = "Speicher lesen";

@@ -1,7 +1,15 @@
 #include "device/port_selection.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
 #include "app/messages.h"
 #include "app/msgbox.h"
+#include "app/program.h"
 #include "app/settings.h"
 #include "device/comport.h"
 #include "device/device_messages.h"
@@ -14,7 +22,6 @@ namespace device {
 namespace {
 
 std::vector<int> g_portList;
-PortDialogRunner g_runner;
 
 bool luxatorMode() { return app::settings().pmode == 1; }
 
@@ -69,6 +76,24 @@ void askForPort(PortSelectionDialog& dialog) {
 }
 
 }  // namespace
+
+std::string PortAccessLine(const std::string& devicePath, int openErrno, const std::string& groupName) {
+  if (openErrno != EACCES || devicePath.empty()) return {};
+  char line[512];
+  std::snprintf(line, sizeof line, msg::kPortAccessDenied, devicePath.c_str(),
+                groupName.empty() ? "dialout" : groupName.c_str());
+  return line;
+}
+
+std::string PortAccessLine(const std::string& devicePath) {
+  if (devicePath.empty() || ::access(devicePath.c_str(), R_OK | W_OK) == 0) return {};
+  int err = errno;
+  struct stat st {};
+  std::string groupName;
+  if (::stat(devicePath.c_str(), &st) == 0)
+    if (const struct group* g = ::getgrgid(st.st_gid)) groupName = g->gr_name;
+  return PortAccessLine(devicePath, err, groupName);
+}
 
 const std::vector<int>& PortList() { return g_portList; }
 
@@ -126,7 +151,13 @@ int CheckSelectedPort(PortListBox& box, bool test) {
     std::string name = portName(index);
     auto port = OpenComm32("\\\\.\\" + name);
     if (!port) {
-      app::MsgBox(app::kMbExclamation, msg::kInterfaceUnusable, name.c_str());
+      std::string access = PortAccessLine(devicePathForPort(portIniPath(), index));
+      if (access.empty()) {
+        app::MsgBox(app::kMbExclamation, msg::kInterfaceUnusable, name.c_str());
+      } else {
+        const std::string twoLines = std::string(msg::kInterfaceUnusable) + "\n%s";
+        app::MsgBox(app::kMbExclamation, twoLines.c_str(), name.c_str(), access.c_str());
+      }
       SetCurrentPort(-1);
       return 0;
     }
@@ -156,14 +187,13 @@ void PortSelectionDialog::cancel() {
   ended_ = true;
 }
 
-void setPortDialogRunner(PortDialogRunner runner) { g_runner = std::move(runner); }
+void setPortDialogRunner(PortDialogRunner runner) { app::presenters().install<PortSelectionDialog>(std::move(runner)); }
 
 int ChoosePort(PortListBox& menuList) {
   int remembered = CurrentPort();
   PortSelectionDialog dialog;
   dialog.open();
-  if (g_runner) g_runner(dialog);
-  else askForPort(dialog);
+  if (!app::presenters().show(dialog)) askForPort(dialog);
   if (!dialog.ended()) dialog.cancel();
   if (CurrentPort() < 0) {
     SetCurrentPort(remembered);

@@ -41,6 +41,11 @@ int FillPortListBox(PortListBox& box);
 // 1 on success; 0 after telling the user (the current port is then -1).
 int CheckSelectedPort(PortListBox& box, bool test);
 
+// The second line of the port message when the user may not open the device (EACCES): it names
+// the device and the group that owns it; "" when access is not the problem.
+std::string PortAccessLine(const std::string& devicePath);
+std::string PortAccessLine(const std::string& devicePath, int openErrno, const std::string& groupName);
+
 // The logic of the port selection dialog "Schnittstellenauswahl".
 class PortSelectionDialog {
  public:

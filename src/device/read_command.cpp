@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/commands.h"
 #include "app/dumplog.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
@@ -43,17 +44,12 @@ std::string logPathBeside(const std::string& path) {
 
 const char* readCommandName(int command) {
   switch (command) {
-    case kReadDoranex: return "IDD_READ_DORANEX";
-    case kReadNanovexMemory: return "IDD_READ_NANOV_MEM";
-    case kReadKalorin204: return "IDD_READ_KALO_204";
-    case kReadKalorinQsm: return "IDD_READ_KALO_QSM";
-    case kReadKalorinC: return "IDD_READ_KALO_C";
-    case kReadKalorinM: return "IDD_READ_KALO_M";
-    case kReadOrbelonXml: return "IDD_READ_ORBELON from XML";
-    case kReadDoranex4Etc: return "IDD_READ_DORANEX4 from etc.exe";
-    case kReadDoranex4Xml: return "IDD_READ_DORANEX4 from XML";
+    case kReadDoranex: case kReadNanovexMemory: case kReadKalorin204: case kReadKalorinQsm: case kReadKalorinC:
+    case kReadKalorinM: case kReadOrbelonXml: case kReadDoranex4Etc: case kReadDoranex4Xml: break;
     default: return "";
   }
+  const app::CommandEntry* entry = app::commands().find(command);
+  return entry ? entry->name.c_str() : "";
 }
 
 std::string BeginReadCommand(int command) {

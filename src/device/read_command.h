@@ -5,19 +5,21 @@
 #pragma once
 #include <string>
 
+#include "app/commands.h"
+
 namespace device {
 
 // The reading commands of the menu.
 enum ReadCommand : int {
-  kReadDoranex = 1239,
-  kReadNanovexMemory = 1241,
-  kReadKalorin204 = 1242,
-  kReadKalorinQsm = 1243,
-  kReadKalorinC = 1244,
-  kReadKalorinM = 1247,
-  kReadOrbelonXml = 1252,
-  kReadDoranex4Etc = 1255,
-  kReadDoranex4Xml = 1256,
+  kReadDoranex = app::kCmdReadDoranex,
+  kReadNanovexMemory = app::kCmdReadNanovexMemory,
+  kReadKalorin204 = app::kCmdReadKalo204,
+  kReadKalorinQsm = app::kCmdReadKaloQsm,
+  kReadKalorinC = app::kCmdReadKaloC,
+  kReadKalorinM = app::kCmdReadKaloM,
+  kReadOrbelonXml = app::kCmdReadOrbelon,
+  kReadDoranex4Etc = app::kCmdReadDoranex4,
+  kReadDoranex4Xml = app::kCmdReadDoranex4Xml,
 };
 
 // "IDD_READ_KALO_204" and so on; "" for other numbers.

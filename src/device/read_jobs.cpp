@@ -1,10 +1,11 @@
 #include "device/read_jobs.h"
 
 #include "app/commands.h"
+#include "app/program.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "data/data_model.h"
-#include "data/loading.h"
+#include "data/load_command.h"
 #include "device/kalorin204.h"
 #include "device/kalorin_c_binding.h"
 #include "device/read_command.h"
@@ -14,12 +15,7 @@ namespace device {
 namespace {
 
 // Loads and lists the new data file; the next-step dialog follows.
-void loadNewDataFile(const std::string& path) {
-  data::model().currentPath.clear();
-  if (!data::LoadDataFile(path)) return;
-  data::model().currentPath = path;
-  app::PostCommand(app::kCmdNextStep);
-}
+void loadNewDataFile(const std::string& path) { data::LoadChosenDataFile(path); }
 
 NewDataFileHandler g_newDataFile = &loadNewDataFile;
 
@@ -41,10 +37,14 @@ void runMenuCommand(int command) {
 
 }  // namespace
 
-PortListBox& MenuPortList() {
-  static PortListBox box;
-  return box;
-}
+namespace {
+// The menu dialog's port list belongs to the run.
+struct MenuPorts {
+  PortListBox box;
+};
+}  // namespace
+
+PortListBox& MenuPortList() { return app::program().part<MenuPorts>().box; }
 
 void setNewDataFileHandler(NewDataFileHandler handler) {
   g_newDataFile = handler ? std::move(handler) : NewDataFileHandler(&loadNewDataFile);

@@ -7,19 +7,27 @@
 
 #include "app/dumplog.h"
 #include "app/front_end.h"
+#include "app/program.h"
 #include "app/startup.h"
 #include "gui/qt_front_end.h"
 #include "gui/qt_host.h"
 #include "gui/subsystems.h"
+#include "gui/ui_script.h"
 #include "ui/headless_host.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The composition root of this run: settings, session, log, command table, dialog views.
+  app::Program program;
+  app::setProgram(&program);
   gui::RegisterSubsystems();
   if (ui::headlessWanted()) {
     ui::HeadlessHost host;
     ui::setHost(&host);
-    return app::RunProgram(args);
+    int code = app::RunProgram(args);
+    ui::setHost(nullptr);
+    app::setProgram(nullptr);
+    return code;
   }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TARNOVW"));
@@ -29,11 +37,13 @@ int main(int argc, char** argv) {
   app::setFrontEnd(&frontEnd);
   gui::InstallDesktopDialogs(host);
   gui::InstallQuitSignalHandlers();
+  gui::UiScript::startFromEnvironment();  // end-to-end runs act through the widgets
   if (QScreen* screen = QGuiApplication::primaryScreen())
     app::dumpLog().setScreen(screen->size().width(), screen->size().height(), screen->depth());
   int code = app::RunProgram(args);
   gui::RemoveDesktopDialogs();
   app::setFrontEnd(nullptr);
   ui::setHost(nullptr);
+  app::setProgram(nullptr);
   return code;
 }

@@ -41,6 +41,7 @@ void QtFrontEnd::quit(int exitCode) { QApplication::exit(exitCode); }
 
 void QtFrontEnd::createMainWindow() {
   window_ = std::make_unique<MainWindow>();
+  window_->initialise();
   host_.setMainWindow(window_.get());
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect r = screen->availableGeometry();
@@ -51,9 +52,7 @@ void QtFrontEnd::createMainWindow() {
 
 void QtFrontEnd::showMainWindow() {
   if (!window_) return;
-  window_->showNormal();
-  window_->raise();
-  window_->activateWindow();
+  window_->showForRun();
   app::Log("Main window shown\r\n");
   app::Log("@");  // the line reaches the file now: a second start can be traced at once
 }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "app/menu_commands.h"
+#include "app/program.h"
 #include "app/session.h"
 #include "data/dialogs.h"
 #include "data/load_command.h"
@@ -9,6 +11,7 @@
 #include "gui/kind_choice_dialog.h"
 #include "gui/qt_host.h"
 #include "gui/next_step_dialog.h"
+#include "gui/port_choice_dialog.h"
 #include "gui/record_list_dialog.h"
 #include "gui/station_sounds.h"
 #include "gui/station_window.h"
@@ -34,6 +37,7 @@ void keepInFrontWithoutOwner(QDialog& dialog) {
 
 void RegisterSubsystems() {
   // Each subsystem registers its commands (load, fill, read, send) here as it arrives.
+  app::RegisterMenuCommands();
   data::RegisterDataCommands();
   device::RegisterReadCommands();
   report::RegisterReportCommands();
@@ -54,24 +58,30 @@ void InstallDesktopDialogs(QtHost& host) {
     keepInFrontWithoutOwner(dialog);
     dialog.exec();
   });
-  data::setRecordListRunner([&host](data::RecordListModel& list) {
+  app::Presenters& views = app::presenters();
+  views.install<data::RecordListModel>([&host](data::RecordListModel& list) {
     RecordListDialog dialog(list, host.owner());
     keepInFrontWithoutOwner(dialog);
     dialog.exec();
   });
-  data::setKindChoiceRunner([&host](data::KindChoice& choice) {
+  views.install<data::KindChoice>([&host](data::KindChoice& choice) {
     KindChoiceDialog dialog(choice, host.owner());
     keepInFrontWithoutOwner(dialog);
     dialog.exec();
   });
-  report::valuetest::setValueTestRunner([&host](report::valuetest::ValueTestForm& form) {
+  views.install<report::valuetest::ValueTestForm>([&host](report::valuetest::ValueTestForm& form) {
     QApplication::setOverrideCursor(Qt::ArrowCursor);  // the fill shows the wait cursor meanwhile
     ValueTestDialog dialog(form, host.owner());
     keepInFrontWithoutOwner(dialog);
     dialog.exec();
     QApplication::restoreOverrideCursor();
   });
-  report::valuetest::setNextStepRunner([&host](report::valuetest::NextStepChoice& choice) {
+  views.install<device::PortSelectionDialog>([&host](device::PortSelectionDialog& model) {
+    PortChoiceDialog dialog(model, host.owner());
+    keepInFrontWithoutOwner(dialog);
+    dialog.exec();
+  });
+  views.install<report::valuetest::NextStepChoice>([&host](report::valuetest::NextStepChoice& choice) {
     NextStepDialog dialog(choice, host.owner());
     keepInFrontWithoutOwner(dialog);
     dialog.exec();
@@ -83,10 +93,7 @@ void RemoveDesktopDialogs() {
   online::setSimpleReadingWindows(nullptr);
   RemoveStationSounds();
   online::setLimitsEditorRunner(nullptr);
-  data::setRecordListRunner(nullptr);
-  data::setKindChoiceRunner(nullptr);
-  report::valuetest::setValueTestRunner(nullptr);
-  report::valuetest::setNextStepRunner(nullptr);
+  app::presenters().clear();
 }
 
 }  // namespace gui

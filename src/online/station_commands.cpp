@@ -17,9 +17,6 @@ namespace online {
 
 namespace {
 
-constexpr int kCmdReadNanovexOnline = 1240;
-constexpr int kCmdReadLx5Infrared = 1246;
-
 void runOnlineRead(RunMode mode, const char* logName) {
   app::Log("`%s\r\n", logName);
   app::Settings& settings = app::settings();
@@ -66,8 +63,8 @@ void runOnlineRead(RunMode mode, const char* logName) {
 
 void RegisterStationCommands() {
   app::RegisterCommand(app::kCmdReadLx5Online, [] { runOnlineRead(RunMode::Radio, "IDD_READ_LX5_ONL"); });
-  app::RegisterCommand(kCmdReadLx5Infrared, [] { runOnlineRead(RunMode::Infrared, "IDD_READ_LX5_IR"); });
-  app::RegisterCommand(kCmdReadNanovexOnline, [] { runOnlineRead(RunMode::Nanovex, "IDD_READ_NANOV_ONL"); });
+  app::RegisterCommand(app::kCmdReadLx5Ir, [] { runOnlineRead(RunMode::Infrared, "IDD_READ_LX5_IR"); });
+  app::RegisterCommand(app::kCmdReadNanovexOnline, [] { runOnlineRead(RunMode::Nanovex, "IDD_READ_NANOV_ONL"); });
   app::session().hooks.runLimitsEditor = RunLimitsEditor;
 }
 

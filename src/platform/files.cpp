@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/replacement_file.h"
+
 namespace platform {
 
 bool fileExists(const std::string& path) {
@@ -47,55 +49,22 @@ std::optional<std::string> readFile(const std::string& path) {
   return out;
 }
 
-static bool writeAll(int fd, const std::string& bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool writeFileAtomic(const std::string& path, const std::string& bytes) {
-  std::string tmpl = path + ".~tmpXXXXXX";
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  int e = errno;
-  // Keep the mode of the file we replace; a new file gets the usual 0644 less the umask.
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    e = errno;
-  }
-  if (ok && ::rename(tmpl.c_str(), path.c_str()) != 0) {
-    ok = false;
-    e = errno;
-  }
-  if (!ok) {
-    ::unlink(tmpl.c_str());
+  ReplacementFile file;
+  if (!file.create(path)) return false;
+  if (!writeAllTo(file.fd(), bytes)) {
+    int e = errno;
+    file.discard();
     errno = e;
+    return false;
   }
-  return ok;
+  return file.commit();
 }
 
 bool appendFile(const std::string& path, const std::string& bytes) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes);
+  bool ok = writeAllTo(fd, bytes);
   int e = errno;
   ::close(fd);
   errno = e;

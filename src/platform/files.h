@@ -11,8 +11,8 @@ bool isDirectory(const std::string& path);
 std::optional<std::string> readFile(const std::string& path);  // whole file as bytes
 std::optional<std::uint64_t> fileSize(const std::string& path);
 
-// Writes to "<path>.~tmpXXXXXX" beside the target, fsyncs and renames over it, so a crash never
-// leaves a half-written file. Returns false (errno set) on failure, leaving the old file intact.
+// Writes to "<path>.~tmpXXXXXX" beside the target (a ReplacementFile: a fresh name, never a planted
+// file or symlink), fsyncs and renames over it, so a crash never leaves a half-written file. Returns false (errno set) on failure, leaving the old file intact.
 bool writeFileAtomic(const std::string& path, const std::string& bytes);
 bool appendFile(const std::string& path, const std::string& bytes);
 bool copyFile(const std::string& from, const std::string& to);  // through a temporary name

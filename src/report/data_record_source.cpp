@@ -1,23 +1,9 @@
 #include "report/data_record_source.h"
 
-#include <dirent.h>
-
-#include "data/record_edit_file.h"
 #include "data/record_sort.h"
 #include "data/values.h"
-#include "platform/files.h"
 
 namespace report {
-namespace {
-
-constexpr size_t kMaxEditFiles = 100000;
-
-// "~" and seven characters and ".tmp", as the record edit files are named.
-bool isEditFileName(const std::string& name) {
-  return name.size() == 12 && name[0] == '~' && name.compare(8, 4, ".tmp") == 0;
-}
-
-}  // namespace
 
 int DataRecordSource::parseRecord(int index) {
   if (index < 0) return -1;
@@ -49,27 +35,16 @@ void DataRecordSource::sortRecords(const std::vector<SortKeySpec>& keys) {
   data::SortRecords(model_, fields);
 }
 
-bool DataRecordSource::restoreEditFile(int index) {
-  if (index < 0 || !data::readRecordEditFile("", index, model_.fields())) return false;
+bool DataRecordSource::restoreEditedRecord(int index) {
+  if (index < 0 || !edits_.restore(index, model_.fields())) return false;
   model_.setCurrentRecord(index);
   return true;
 }
 
-void DataRecordSource::writeEditFile(int index) {
-  if (index >= 0) data::writeRecordEditFile("", index, model_.fields());
+void DataRecordSource::keepEditedRecord(int index) {
+  if (index >= 0) edits_.save(index, model_.fields());
 }
 
-void DataRecordSource::deleteEditFiles() {
-  DIR* dir = opendir(".");
-  if (!dir) return;
-  std::vector<std::string> names;
-  while (dirent* e = readdir(dir)) {
-    std::string name = e->d_name;
-    if (isEditFileName(name)) names.push_back(name);
-    if (names.size() >= kMaxEditFiles) break;
-  }
-  closedir(dir);
-  for (const auto& name : names) platform::removeFile(name);
-}
+void DataRecordSource::forgetEditedRecords() { edits_.clear(); }
 
 }  // namespace report

@@ -3,6 +3,7 @@
 // files.
 #pragma once
 #include "data/data_model.h"
+#include "data/record_edit_store.h"
 #include "report/record_source.h"
 
 namespace report {
@@ -28,13 +29,14 @@ class DataRecordSource : public RecordSource {
   double sortKey(const std::string& text) const override;
   void sortRecords(const std::vector<SortKeySpec>& keys) override;
 
-  // Record edit files "~%07d.tmp" in the current directory.
-  bool restoreEditFile(int index) override;
-  void writeEditFile(int index) override;
-  void deleteEditFiles() override;
+  // The record edit state of the fill: in memory and in the job's private scratch folder.
+  bool restoreEditedRecord(int index) override;
+  void keepEditedRecord(int index) override;
+  void forgetEditedRecords() override;
 
  private:
   data::DataModel& model_;
+  data::RecordEditStore edits_;
 };
 
 }  // namespace report

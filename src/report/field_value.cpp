@@ -33,8 +33,8 @@ class KeepCurrentRecord {
       source_.forgetCurrentRecord();
       return;
     }
-    // A record the value test edited comes back from its edit file, not from the data file.
-    if (!source_.restoreEditFile(index_)) source_.parseRecord(index_);
+    // A record the value test edited comes back from its edit state, not from the data file.
+    if (!source_.restoreEditedRecord(index_)) source_.parseRecord(index_);
     for (int n = 0; n < kFieldSlots; ++n) source_.setFieldMark(n, marks_[static_cast<size_t>(n)]);
   }
 

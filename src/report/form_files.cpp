@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/replacement_file.h"
 #include "report/file_dialogs.h"
 #include "ui/host.h"
 
@@ -86,12 +87,10 @@ bool CheckReportFile(const std::string& reportPath, const std::string& templateP
     if (platform::fileExists(reportPath)) {
       ok = !platform::isDirectory(reportPath) && access(reportPath.c_str(), W_OK) == 0;
     } else {
-      std::FILE* f = std::fopen(reportPath.c_str(), "wb");
-      ok = f != nullptr;
-      if (f) {
-        std::fclose(f);
-        platform::removeFile(reportPath);
-      }
+      // A fresh name beside it, as the fill will make: nothing planted at the report's name is
+      // opened, followed or removed.
+      platform::ReplacementFile probe;
+      ok = probe.create(reportPath, ".~part");
     }
   }
   if (!ok) app::MsgBox(app::kMbExclamation, msg::kCannotWrite, reportPath.c_str());

@@ -3,11 +3,13 @@
 #include <array>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "app/messages.h"
 #include "app/msgbox.h"
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 #include "report/condition_block.h"
 #include "report/date_code.h"
 #include "report/field_value.h"
@@ -83,10 +85,10 @@ class FormFiller {
   void markMatchedUsed();
 
   void controlWord(const Token& t);
-  void textRun(Token& t);
+  void textRun(const Token& t);
   void fieldCodeRun(const Token& t);
-  void valueRun(Token& t, std::string& run, std::vector<std::int64_t>*& watch, size_t& watchFrom);
-  Step otherRun(Token& t, std::vector<std::int64_t>*& watch, size_t& watchFrom);
+  void valueRun(const Token& t, std::string& run, std::vector<std::int64_t>*& watch, size_t& watchFrom);
+  Step otherRun(const Token& t, std::string& run, std::vector<std::int64_t>*& watch, size_t& watchFrom);
   void counterCodes(const Token& t);
   void pageBreakRegion(const Token& t);
   void skipRepeatBlock();
@@ -101,7 +103,8 @@ class FormFiller {
   FileTemplateSource template_;
   TemplateScanner scanner_;
   ReportWriter writer_;
-  std::string working_;  // the report is written here and moved into place on success
+  // The report is written to a new file beside it and moved into place on success.
+  std::unique_ptr<platform::ReplacementFile> working_;
   CompanyHeader header_;
 
   // Records.
@@ -177,8 +180,8 @@ bool FormFiller::run() {
     app::MsgBox(app::kMbExclamation, msg::kCannotOpen, req_.templatePath.c_str());
     return false;
   }
-  working_ = req_.reportPath + ".~part";
-  if (!writer_.open(working_)) {
+  working_ = std::make_unique<platform::ReplacementFile>();
+  if (!working_->create(req_.reportPath, ".~part") || !writer_.attach(working_->fd())) {
     app::MsgBox(app::kMbExclamation, msg::kCannotWrite, req_.reportPath.c_str());
     return false;
   }
@@ -194,7 +197,7 @@ bool FormFiller::run() {
 }
 
 void FormFiller::start() {
-  src_.deleteEditFiles();
+  src_.forgetEditedRecords();
   src_.clearFieldMarks();
   used_.assign(static_cast<size_t>(std::max(0, src_.recordCount())), false);
   header_ = req_.header ? *req_.header : ReadCompanyHeader();
@@ -208,7 +211,7 @@ void FormFiller::write(std::string_view text, size_t watchFrom, std::vector<std:
 
 void FormFiller::mainLoop() {
   for (;;) {
-    Token t = scanner_.next();
+    const Token& t = scanner_.next();
     switch (t.kind) {
       case TokenKind::GroupOpen:
         lastOpenTpl_ = t.start;
@@ -286,7 +289,7 @@ void FormFiller::controlWord(const Token& t) {
   write(t.text);
 }
 
-void FormFiller::textRun(Token& t) {
+void FormFiller::textRun(const Token& t) {
   std::string run = t.text;
   std::vector<std::int64_t>* watch = nullptr;
   size_t watchFrom = 0;
@@ -296,8 +299,7 @@ void FormFiller::textRun(Token& t) {
     fieldCodeRun(t);
     counterCodes(t);
   } else {
-    if (otherRun(t, watch, watchFrom) == Step::NextToken) return;
-    run = t.text;  // "##b" became "##B"
+    if (otherRun(t, run, watch, watchFrom) == Step::NextToken) return;
     counterCodes(t);
   }
   write(run, watchFrom, watch);
@@ -312,12 +314,13 @@ void FormFiller::fieldCodeRun(const Token& t) {
   }
   if (valueTest_ && status() == 1) {
     int r = recordOfStatus1();
-    if (!src_.restoreEditFile(r)) {
+    // A restored record is kept as it is already.
+    if (!src_.restoreEditedRecord(r)) {
       src_.parseRecord(r);
       if (!req_.plainFill && req_.valueTest && !req_.valueTest->testRecord(src_, r))
         refuse(app::kMbExclamation, msg::kRtfStopped);
+      src_.keepEditedRecord(r);
     }
-    src_.writeEditFile(r);
     if (req_.progress && req_.progress->pump()) refuse(app::kMbExclamation, msg::kRtfStopped);
   }
   codeText_ = t.text.substr(static_cast<size_t>(t.codeAt[kFieldCode]), kMaxCodeText);
@@ -353,7 +356,7 @@ bool FormFiller::groupChanged(int field, const std::string& value) {
   return false;
 }
 
-void FormFiller::valueRun(Token& t, std::string& run, std::vector<std::int64_t>*& watch, size_t& watchFrom) {
+void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int64_t>*& watch, size_t& watchFrom) {
   pending_ = false;
   if (t.hasCode) fault(fault::kCodeInValueRun);
   int s = status();
@@ -488,7 +491,8 @@ void FormFiller::valueRun(Token& t, std::string& run, std::vector<std::int64_t>*
   if (advancing && s != 4 && !groupChange_) advance();
 }
 
-FormFiller::Step FormFiller::otherRun(Token& t, std::vector<std::int64_t>*& watch, size_t& watchFrom) {
+FormFiller::Step FormFiller::otherRun(const Token& t, std::string& written, std::vector<std::int64_t>*& watch,
+                                      size_t& watchFrom) {
   const std::string& run = t.text;
   // 1. End of a condition block.
   if (t.has(kConditionEnd)) {
@@ -574,7 +578,7 @@ FormFiller::Step FormFiller::otherRun(Token& t, std::vector<std::int64_t>*& watc
       return Step::NextToken;
     }
     Code code = t.has(kBlockStart) ? kBlockStart : kBlockStartEmpty;
-    t.text[static_cast<size_t>(t.codeAt[code]) + 2] = 'B';
+    written[static_cast<size_t>(t.codeAt[code]) + 2] = 'B';  // "##b" is written as "##B"
     blockStartTpl_ = lastOpenTpl_;
     counterAtBlockStart_ = counter_;
     if (!returning_) counterAtLastReturn_ = std::numeric_limits<int>::min();
@@ -651,7 +655,7 @@ void FormFiller::pageBreakRegion(const Token& t) {
   writer_.stepBack(lastOpenWrite_);  // the group that holds "##P" is dropped
   bool sawEnd = t.has(kPageBreakEnd);
   for (;;) {
-    Token u = scanner_.next();
+    const Token& u = scanner_.next();
     if (u.kind == TokenKind::End || u.kind == TokenKind::Mixed) fault(fault::kNoBlockEndAfterPageBreak);
     if (u.kind == TokenKind::Text) {
       if (sawEnd || !u.has(kPageBreakEnd)) fault(fault::kNoPageBreakEnd);
@@ -669,7 +673,7 @@ void FormFiller::skipRepeatBlock() {
   writer_.stepBack(lastOpenWrite_);
   std::int64_t lastOpen = -1;
   for (;;) {
-    Token u = scanner_.next();
+    const Token& u = scanner_.next();
     if (u.kind == TokenKind::End || u.kind == TokenKind::Mixed) fault(fault::kNoBlockEnd);
     if (u.kind == TokenKind::GroupOpen) lastOpen = u.start;
     if (u.kind == TokenKind::Text && u.has(kBlockEnd)) {
@@ -710,30 +714,41 @@ void FormFiller::endOfTemplate() {
 }
 
 bool FormFiller::finish(bool ok) {
-  src_.deleteEditFiles();
+  src_.forgetEditedRecords();
   template_.close();
   if (!writer_.close() && ok) {
     app::MsgBox(app::kMbExclamation, msg::kCannotWrite, req_.reportPath.c_str());
     ok = false;
   }
   if (!ok) {
-    platform::removeFile(working_);
+    working_->discard();
     return false;
   }
-  // The copy passes: reorder the sort blocks, then cut out the condition blocks that failed.
+  // The copy passes: reorder the sort blocks, then cut out the condition blocks that failed. Each
+  // result takes the place of the working file.
   if (sortState_ != 0 || !removals_.empty()) {
-    bool passesOk = !ScratchPathFor(req_.reportPath).empty();
+    const std::string scratch = ScratchPathFor(req_.reportPath);
+    bool passesOk = !scratch.empty();
+    auto pass = [&](auto run) {
+      auto output = std::make_unique<platform::ReplacementFile>();
+      if (!output->createNamed(scratch, req_.reportPath) || !run(*output)) return false;
+      working_ = std::move(output);  // the earlier working file goes
+      return true;
+    };
     std::vector<ByteRange> removals = removals_;
     if (passesOk && sortState_ != 0 && !sortBlocks_.empty()) {
       std::vector<size_t> order = SortBlockOrder(sortFields_, sortKeys_, sortBlocks_.size());
-      passesOk = SortPass(working_, sortBlocks_, order);
+      passesOk = pass([&](platform::ReplacementFile& out) { return SortPass(working_->path(), out, sortBlocks_, order); });
       if (passesOk) removals = MapRangesThroughSort(removals, sortBlocks_, order);
     }
-    if (passesOk && !removals.empty()) passesOk = RemovalPass(working_, removals);
+    if (passesOk && !removals.empty())
+      passesOk = pass([&](platform::ReplacementFile& out) { return RemovalPass(working_->path(), out, removals); });
     if (!passesOk) app::MsgBox(app::kMbError, "%s", msg::kCannotSort);
   }
-  if (std::rename(working_.c_str(), req_.reportPath.c_str()) != 0) {
-    // The filled report stays under its working name: it is the only copy.
+  // A report is a scratch result until it is in place: no fsync, as before. When it cannot be
+  // moved into place, the filled report stays under its working name: it is the only copy.
+  std::string keptAt;
+  if (!working_->commitKeeping(false, &keptAt)) {
     app::MsgBox(app::kMbExclamation, msg::kCannotWrite, req_.reportPath.c_str());
     return false;
   }

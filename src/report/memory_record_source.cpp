@@ -126,9 +126,9 @@ void MemoryRecordSource::sortRecords(const std::vector<SortKeySpec>& keys) {
   current_ = -1;
 }
 
-bool MemoryRecordSource::restoreEditFile(int index) {
-  auto it = editFiles_.find(index);
-  if (it == editFiles_.end()) return false;
+bool MemoryRecordSource::restoreEditedRecord(int index) {
+  auto it = edited_.find(index);
+  if (it == edited_.end()) return false;
   table_ = it->second.text;
   for (int n = 0; n < kFieldSlots; ++n)
     marks_[static_cast<size_t>(n)] = it->second.marks[static_cast<size_t>(n)] & kMarkValueTest;
@@ -136,6 +136,6 @@ bool MemoryRecordSource::restoreEditFile(int index) {
   return true;
 }
 
-void MemoryRecordSource::writeEditFile(int index) { editFiles_[index] = Table{table_, marks_}; }
+void MemoryRecordSource::keepEditedRecord(int index) { edited_[index] = Table{table_, marks_}; }
 
 }  // namespace report

@@ -39,9 +39,9 @@ class MemoryRecordSource : public RecordSource {
   double sortKey(const std::string& text) const override;
   void sortRecords(const std::vector<SortKeySpec>& keys) override;
 
-  bool restoreEditFile(int index) override;
-  void writeEditFile(int index) override;
-  void deleteEditFiles() override { editFiles_.clear(); }
+  bool restoreEditedRecord(int index) override;
+  void keepEditedRecord(int index) override;
+  void forgetEditedRecords() override { edited_.clear(); }
 
   // Rules of the data model, for the source and for tests.
   static NumberReading readNumberText(const std::string& text);
@@ -60,7 +60,7 @@ class MemoryRecordSource : public RecordSource {
   std::array<unsigned, kFieldSlots> marks_{};
   int current_ = -1;
   int parses_ = 0;
-  std::map<int, Table> editFiles_;
+  std::map<int, Table> edited_;
 };
 
 }  // namespace report

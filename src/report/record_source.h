@@ -1,6 +1,6 @@
 // What the form engine needs of the measurement data: the records the user kept, parsed one at a
 // time into the field table (slots 0..550 with a mark byte each), numbers and sort keys read the
-// way the data model reads them, the record sort, and the record edit files of the value test.
+// way the data model reads them, the record sort, and the record edit state of the value test.
 // The data model offers this through an adapter; tests use the in-memory source.
 #pragma once
 #include <string>
@@ -64,11 +64,11 @@ class RecordSource {
   virtual double sortKey(const std::string& text) const = 0;
   virtual void sortRecords(const std::vector<SortKeySpec>& keys) = 0;
 
-  // Record edit files of the value test: restore record index into the field table (false when
-  // there is no valid one), write the field table as record index's file, delete them all.
-  virtual bool restoreEditFile(int index) = 0;
-  virtual void writeEditFile(int index) = 0;
-  virtual void deleteEditFiles() = 0;
+  // The record edit state of the value test: restore record index into the field table (false
+  // when none is kept), keep the field table as record index's state, forget them all.
+  virtual bool restoreEditedRecord(int index) = 0;
+  virtual void keepEditedRecord(int index) = 0;
+  virtual void forgetEditedRecords() = 0;
 };
 
 // The value test of one record before its first value is filled; false when the user cancelled.

@@ -1,6 +1,8 @@
 #include "report/report_hooks.h"
 
 #include "app/commands.h"
+#include "app/dumplog.h"
+#include "app/menu_commands.h"
 #include "app/session.h"
 #include "report/batch_fill.h"
 #include "report/data_record_source.h"
@@ -23,8 +25,18 @@ void FillFormCommand() {
     app::PostCommand(app::kCmdExit);
     return;
   }
-  // A report made from the menu may have changed values in the value test: offer to keep them.
-  if (FillFormFromMenu(nullptr) && data::model().changed) data::SaveChangedData();
+  std::string report;
+  bool made = FillFormFromMenu(&report);
+  // The value test may have changed values, also in a fill that stopped: offer to keep them.
+  if (data::model().changed) {
+    app::Log("XLS-RTF ValTestSaveFile\r\n");
+    data::SaveChangedData();
+  }
+  if (made && !report.empty()) {
+    app::Log("XLS-RTF EditFile\r\n");
+    app::OpenReportFile(report);
+  }
+  app::Log("XLS-RTF PostMessage IDM_EXIT\r\n");
 }
 
 void RegisterReportCommands() {

@@ -1,10 +1,11 @@
 #include "report/report_passes.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
 
-#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace report {
@@ -25,6 +26,14 @@ bool copyBytes(std::FILE* in, std::FILE* out, std::int64_t count) {
   return true;
 }
 
+// Reads past count bytes: a short cut is read through the stream's buffer instead of seeking, which
+// would throw the buffer away once per condition block.
+bool skipBytes(std::FILE* in, std::int64_t count) {
+  char buffer[4096];
+  if (count > static_cast<std::int64_t>(sizeof buffer)) return std::fseek(in, static_cast<long>(count), SEEK_CUR) == 0;
+  return std::fread(buffer, 1, static_cast<size_t>(count), in) == static_cast<size_t>(count);
+}
+
 bool copyRest(std::FILE* in, std::FILE* out) {
   char buffer[65536];
   size_t got;
@@ -33,15 +42,17 @@ bool copyRest(std::FILE* in, std::FILE* out) {
   return !std::ferror(in);
 }
 
-// Opens the report and its scratch file, runs body, and moves the scratch file over the report.
+// Opens the input and the pass's output, runs body. The output stays open for the caller to move
+// into place.
 template <typename Body>
-bool runPass(const std::string& reportPath, Body body) {
-  std::string scratch = ScratchPathFor(reportPath);
-  if (scratch.empty()) return false;
-  std::FILE* in = std::fopen(reportPath.c_str(), "rb");
+bool runPass(const std::string& input, platform::ReplacementFile& output, Body body) {
+  if (!output.isOpen()) return false;
+  std::FILE* in = std::fopen(input.c_str(), "rb");
   if (!in) return false;
-  std::FILE* out = std::fopen(scratch.c_str(), "wb");
+  int outFd = ::dup(output.fd());
+  std::FILE* out = outFd >= 0 ? ::fdopen(outFd, "wb") : nullptr;
   if (!out) {
+    if (outFd >= 0) ::close(outFd);
     std::fclose(in);
     return false;
   }
@@ -51,12 +62,7 @@ bool runPass(const std::string& reportPath, Body body) {
   bool ok = body(in, out, size);
   std::fclose(in);
   if (std::fclose(out) != 0) ok = false;
-  // rename() replaces the report in one step: there is never a moment without a report.
-  if (!ok || std::rename(scratch.c_str(), reportPath.c_str()) != 0) {
-    platform::removeFile(scratch);
-    return false;
-  }
-  return true;
+  return ok;
 }
 
 }  // namespace
@@ -108,10 +114,10 @@ std::string ScratchPathFor(const std::string& reportPath) {
   return platform::dirPart(reportPath) + name.substr(0, point) + ".$$$";
 }
 
-bool SortPass(const std::string& reportPath, const std::vector<ByteRange>& blocks,
+bool SortPass(const std::string& input, platform::ReplacementFile& output, const std::vector<ByteRange>& blocks,
               const std::vector<size_t>& order) {
   if (order.size() != blocks.size()) return false;
-  return runPass(reportPath, [&](std::FILE* in, std::FILE* out, std::int64_t size) {
+  return runPass(input, output, [&](std::FILE* in, std::FILE* out, std::int64_t size) {
     std::int64_t cursor = 0;
     for (const auto& b : blocks) {
       if (b.start < cursor || b.end < b.start || b.end > size) return false;
@@ -131,13 +137,13 @@ bool SortPass(const std::string& reportPath, const std::vector<ByteRange>& block
   });
 }
 
-bool RemovalPass(const std::string& reportPath, const std::vector<ByteRange>& ranges) {
-  return runPass(reportPath, [&](std::FILE* in, std::FILE* out, std::int64_t size) {
+bool RemovalPass(const std::string& input, platform::ReplacementFile& output, const std::vector<ByteRange>& ranges) {
+  return runPass(input, output, [&](std::FILE* in, std::FILE* out, std::int64_t size) {
     std::int64_t cursor = 0;
     for (const auto& r : ranges) {
       if (r.start < cursor || r.end < r.start || r.end > size) return false;
       if (!copyBytes(in, out, r.start - cursor)) return false;
-      if (std::fseek(in, static_cast<long>(r.end), SEEK_SET) != 0) return false;
+      if (!skipBytes(in, r.end - r.start)) return false;
       cursor = r.end;
     }
     return copyRest(in, out);

@@ -1,13 +1,14 @@
 // The copy passes over a finished report: sort blocks put in the order of their sort keys, and
-// condition blocks that failed cut out. Each pass streams the report into a "$$$" file beside it
-// and then moves that file over the report, so the report is never lost: when a pass fails, the
-// report stays as it was before the pass.
+// condition blocks that failed cut out. Each pass streams the filled report into a new "$$$" file
+// beside the report (a fresh name, never a planted file), which then takes the place of its input,
+// so the report is never lost: when a pass fails, the report stays as it was before the pass.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/replacement_file.h"
 #include "report/record_source.h"
 
 namespace report {
@@ -30,14 +31,17 @@ bool ParseSortFields(std::string_view list, std::vector<SortKeySpec>* fields);
 std::vector<size_t> SortBlockOrder(const std::vector<SortKeySpec>& fields,
                                    const std::vector<std::vector<double>>& keys, size_t blockCount);
 
-// The report's name with its extension replaced by "$$$"; "" when the name has no point.
+// The report's name with its extension replaced by "$$$"; "" when the name has no point. The pass
+// files are named after it, with a unique ending.
 std::string ScratchPathFor(const std::string& reportPath);
 
-// Writes block order[i] in place of block i. False when anything fails (the report is unchanged).
-bool SortPass(const std::string& reportPath, const std::vector<ByteRange>& blocks,
+// Each pass reads the file at input and writes its result into output, a new file beside the
+// report (see ScratchPathFor), which the caller moves into place. False when anything fails.
+// Writes block order[i] in place of block i.
+bool SortPass(const std::string& input, platform::ReplacementFile& output, const std::vector<ByteRange>& blocks,
               const std::vector<size_t>& order);
 // Copies the report without the bytes of the ranges (in increasing order, not overlapping).
-bool RemovalPass(const std::string& reportPath, const std::vector<ByteRange>& ranges);
+bool RemovalPass(const std::string& input, platform::ReplacementFile& output, const std::vector<ByteRange>& ranges);
 
 // Where report positions outside the sort blocks move when the blocks are reordered.
 std::vector<ByteRange> MapRangesThroughSort(const std::vector<ByteRange>& ranges,

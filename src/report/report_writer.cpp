@@ -1,6 +1,9 @@
 #include "report/report_writer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include "platform/replacement_file.h"
 
 namespace report {
 
@@ -20,9 +23,23 @@ size_t safeCut(std::string_view text, size_t cut) {
 
 bool ReportWriter::open(const std::string& path) {
   close();
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) return false;
-  std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0 || !attach(fd)) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  ownsFd_ = true;
+  return true;
+}
+
+bool ReportWriter::attach(int fd) {
+  close();
+  if (fd < 0) return false;
+  fd_ = fd;
+  ownsFd_ = false;
+  buffer_.clear();
+  buffer_.reserve(kWriteOutAt + kLineLimit * 3);
+  base_ = 0;
   position_ = 0;
   column_ = 0;
   failed_ = false;
@@ -30,18 +47,27 @@ bool ReportWriter::open(const std::string& path) {
 }
 
 bool ReportWriter::close() {
-  if (!file_) return !failed_;
-  if (std::fflush(file_) != 0) failed_ = true;
-  if (ftruncate(fileno(file_), static_cast<off_t>(position_)) != 0) failed_ = true;
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
+  if (fd_ < 0) return !failed_;
+  writeOut(buffer_.size());
+  if (::ftruncate(fd_, static_cast<off_t>(position_)) != 0) failed_ = true;
+  if (ownsFd_ && ::close(fd_) != 0) failed_ = true;
+  fd_ = -1;
+  ownsFd_ = false;
   return !failed_;
 }
 
+void ReportWriter::writeOut(size_t count) {
+  if (count == 0) return;
+  if (!platform::writeAllAt(fd_, std::string_view(buffer_).substr(0, count), base_)) failed_ = true;
+  buffer_.erase(0, count);
+  base_ += static_cast<std::int64_t>(count);
+}
+
 void ReportWriter::put(std::string_view bytes) {
-  if (!file_ || bytes.empty()) return;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  if (fd_ < 0 || bytes.empty()) return;
+  buffer_.append(bytes);
   position_ += static_cast<std::int64_t>(bytes.size());
+  if (buffer_.size() >= kWriteOutAt) writeOut(buffer_.size() - kKeepBack);
 }
 
 bool ReportWriter::write(std::string_view text, size_t watchFrom, std::vector<std::int64_t>* watch) {
@@ -78,18 +104,29 @@ bool ReportWriter::write(std::string_view text, size_t watchFrom, std::vector<st
 }
 
 void ReportWriter::stepBack(std::int64_t position) {
-  if (!file_ || position < 0 || position > position_) return;
+  if (fd_ < 0 || position < 0 || position > position_) return;
   std::int64_t distance = position_ - position;
-  if (std::fseek(file_, static_cast<long>(position), SEEK_SET) != 0) failed_ = true;
+  if (position >= base_) {
+    buffer_.resize(static_cast<size_t>(position - base_));
+  } else {
+    // Behind what was written out: the next write-out goes there; close() cuts what is left over.
+    buffer_.clear();
+    base_ = position;
+  }
   position_ = position;
   if (distance <= column_) column_ -= static_cast<int>(distance);
 }
 
 bool ReportWriter::overwriteAt(std::int64_t position, std::string_view bytes) {
-  if (!file_ || position < 0 || position + static_cast<std::int64_t>(bytes.size()) > position_) return false;
-  if (std::fseek(file_, static_cast<long>(position), SEEK_SET) != 0) failed_ = true;
-  if (!failed_ && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
-  if (std::fseek(file_, static_cast<long>(position_), SEEK_SET) != 0) failed_ = true;
+  if (fd_ < 0 || position < 0 || position + static_cast<std::int64_t>(bytes.size()) > position_) return false;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    std::int64_t at = position + static_cast<std::int64_t>(i);
+    if (at >= base_) {
+      buffer_[static_cast<size_t>(at - base_)] = bytes[i];
+    } else if (!platform::writeAllAt(fd_, bytes.substr(i, 1), at)) {
+      failed_ = true;
+    }
+  }
   return !failed_;
 }
 

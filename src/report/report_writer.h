@@ -1,9 +1,12 @@
 // The report writer: every token of a fill goes through here. It keeps the write position and the
 // column, breaks long lines the way RTF allows (CR LF between tokens or inside a text run, never
-// inside a control symbol or a "\'hh" escape), and can step back to overwrite what it wrote.
+// inside a control symbol or a "\'hh" escape), and can step back to overwrite what it wrote. The
+// bytes not yet written out wait in its own buffer, and the last few kilobytes stay there after
+// each write-out, so the usual step back (a dropped group, a "\uldb " put before a value) moves a
+// cursor instead of seeking the file; a step further back, and the overwrites at the end, go to
+// the file at their offsets.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +15,8 @@ namespace report {
 
 class ReportWriter {
  public:
-  static constexpr size_t kBufferSize = 10000;
+  static constexpr size_t kWriteOutAt = 65536;  // the buffer is written out beyond this size
+  static constexpr size_t kKeepBack = 4096;      // bytes kept in the buffer after a write-out
   static constexpr int kWholeLimit = 200;  // a token that ends below this column is written whole
   static constexpr int kLineLimit = 100;   // otherwise it is cut here
   static constexpr int kBreakAfter = 99;   // a line longer than this ends after the token
@@ -22,10 +26,14 @@ class ReportWriter {
   ReportWriter(const ReportWriter&) = delete;
   ReportWriter& operator=(const ReportWriter&) = delete;
 
+  // Creates (or empties) the file at path; a symlink there is not followed.
   bool open(const std::string& path);
-  bool isOpen() const { return file_ != nullptr; }
-  // Cuts the file to the write position (bytes stepped over and never written again are not part
-  // of the report) and closes it. False when anything could not be written.
+  // Writes into an open file from its start; the caller keeps the descriptor.
+  bool attach(int fd);
+  bool isOpen() const { return fd_ >= 0; }
+  // Writes out the buffer, cuts the file to the write position (bytes stepped over and never
+  // written again are not part of the report) and lets the file go (closing it when open() opened
+  // it). False when anything could not be written.
   bool close();
 
   // Writes a token's text (an empty text as one space). When watch is given, it receives the file
@@ -43,8 +51,12 @@ class ReportWriter {
 
  private:
   void put(std::string_view bytes);
+  void writeOut(size_t count);
 
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  std::string buffer_;          // the bytes from base_ up to the write position
+  std::int64_t base_ = 0;       // file offset of buffer_[0]
   std::int64_t position_ = 0;
   int column_ = 0;
   bool failed_ = false;

@@ -1,5 +1,7 @@
 #include "report/template_scanner.h"
 
+#include <algorithm>
+
 namespace report {
 namespace {
 
@@ -13,10 +15,22 @@ bool isSkipped(int c) { return c == '\r' || c == '\n' || c == 0; }
 
 void findCodes(Token& token) {
   token.hasCode = false;
-  for (int i = 0; i < kCodeCount; ++i) {
-    size_t at = token.text.find(kCodeText[static_cast<size_t>(i)]);
-    token.codeAt[static_cast<size_t>(i)] = at == std::string::npos ? -1 : static_cast<int>(at);
-    if (at != std::string::npos) token.hasCode = true;
+  token.codeAt.fill(-1);
+  const std::string& text = token.text;
+  // Every code starts with "##", "#@" or "@#": only those places are compared with the table, and
+  // the first place where a code matches is its offset (overlapping codes all count).
+  const size_t n = text.size();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    char c = text[i], d = text[i + 1];
+    if (!((c == '#' && (d == '#' || d == '@')) || (c == '@' && d == '#'))) continue;
+    std::string_view here = std::string_view(text).substr(i);
+    for (int k = 0; k < kCodeCount; ++k) {
+      std::string_view code = kCodeText[static_cast<size_t>(k)];
+      if (token.codeAt[static_cast<size_t>(k)] < 0 && code[0] == c && code[1] == d && here.starts_with(code)) {
+        token.codeAt[static_cast<size_t>(k)] = static_cast<int>(i);
+        token.hasCode = true;
+      }
+    }
   }
 }
 
@@ -34,8 +48,24 @@ bool isMixedRun(const Token& t) {
   return false;
 }
 
-std::int64_t TemplateScanner::position() const {
+std::int64_t TemplateScanner::bytePosition() const {
   return pushed_.empty() ? source_.tell() : pushed_.back().offset;
+}
+
+std::int64_t TemplateScanner::position() const {
+  // At the end of the kept tokens the byte scanner stands exactly after the last of them.
+  return cursor_ < tape_.size() ? replayPosition_ : bytePosition();
+}
+
+const Token& TemplateScanner::next() {
+  if (cursor_ < tape_.size()) {
+    replayPosition_ = after_[cursor_];
+    return tape_[cursor_++];
+  }
+  tape_.push_back(scan());
+  after_.push_back(bytePosition());
+  cursor_ = tape_.size();
+  return tape_.back();
 }
 
 bool TemplateScanner::pushBack(int byte, std::int64_t offset) {
@@ -45,6 +75,20 @@ bool TemplateScanner::pushBack(int byte, std::int64_t offset) {
 }
 
 bool TemplateScanner::seek(std::int64_t offset) {
+  if (offset < 0 || offset > source_.size()) return false;
+  // A group open or a text run read before: replay from there.
+  auto it = std::lower_bound(tape_.begin(), tape_.end(), offset,
+                             [](const Token& t, std::int64_t at) { return t.start < at; });
+  if (it != tape_.end() && it->start == offset &&
+      (it->kind == TokenKind::GroupOpen || it->isText())) {
+    cursor_ = static_cast<size_t>(it - tape_.begin());
+    replayPosition_ = offset;
+    return true;
+  }
+  // Anywhere else: scan afresh from there.
+  tape_.clear();
+  after_.clear();
+  cursor_ = 0;
   pushed_.clear();
   continueWord_ = false;
   return source_.seek(offset);
@@ -74,7 +118,7 @@ int TemplateScanner::peekSignificant() {
   return c;
 }
 
-Token TemplateScanner::next() {
+Token TemplateScanner::scan() {
   Token token;
   token.codeAt.fill(-1);
   if (continueWord_) {

@@ -2,9 +2,12 @@
 // text runs) and finds the codes in each text run. CR, LF and NUL bytes never become part of a
 // token; a token holds at most 500 bytes. Codes are looked for only inside one text run, which is
 // why a template author changes the font between two code groups that must be seen separately.
+// Every byte is scanned once: the tokens are kept with their code positions, and a repeat block's
+// later passes walk the kept tokens.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -28,7 +31,8 @@ struct Token {
   bool isText() const { return kind == TokenKind::Text || kind == TokenKind::Mixed; }
 };
 
-// The code offsets of a text run, and whether it combines codes that may not share a run.
+// The code offsets of a text run (in one pass over its bytes), and whether it combines codes that
+// may not share a run.
 void findCodes(Token& token);
 bool isMixedRun(const Token& token);
 
@@ -38,7 +42,8 @@ class TemplateScanner {
 
   explicit TemplateScanner(TemplateSource& source) : source_(source) {}
 
-  Token next();
+  // The next token; the reference stays valid until the next seek.
+  const Token& next();
 
   // Bytes consumed so far (the read position), counting skipped bytes and not counting bytes
   // pushed back.
@@ -46,6 +51,7 @@ class TemplateScanner {
   // Gives a byte back to be read again; false when the stack of 10 is full.
   bool pushBack(int byte, std::int64_t offset);
   // Moves to an earlier offset (to read a repeat block again); the push-back stack is cleared.
+  // The start of a token already read is found among the kept tokens.
   bool seek(std::int64_t offset);
 
   TemplateSource& source() { return source_; }
@@ -55,6 +61,8 @@ class TemplateScanner {
     int byte;
     std::int64_t offset;
   };
+  Token scan();
+  std::int64_t bytePosition() const;
   // The next byte that is not CR, LF or NUL, with its offset; -1 at the end.
   int getSignificant(std::int64_t* offset, bool* skipped = nullptr);
   int peekSignificant();
@@ -64,6 +72,14 @@ class TemplateScanner {
   TemplateSource& source_;
   std::vector<Pushed> pushed_;
   bool continueWord_ = false;  // the last control word was cut at 500 bytes
+
+  // The tokens scanned so far (from tapeStart_ on, in template order) with the read position after
+  // each; cursor_ is the next one to give. Replaying them gives what scanning again would give:
+  // after a group open or at the start of a text run the scanner holds nothing of what came before.
+  std::deque<Token> tape_;
+  std::vector<std::int64_t> after_;
+  size_t cursor_ = 0;
+  std::int64_t replayPosition_ = 0;
 };
 
 }  // namespace report

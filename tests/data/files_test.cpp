@@ -1,8 +1,11 @@
-// The record edit file, the table export file and appending records to a data file.
+// The record edit state, the table export file and appending records to a data file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "data/data_writer.h"
-#include "data/record_edit_file.h"
+#include "data/record_edit_store.h"
 #include "data/table_file.h"
 #include "data_fixture.h"
 
@@ -12,58 +15,95 @@ namespace {
 
 class FilesTest : public DataTest {};
 
-TEST_F(FilesTest, RecordEditFileRoundTripsValuesAndMarks) {
+TEST_F(FilesTest, RecordEditStateRoundTripsValuesAndMarks) {
   data::FieldTable t;
   t.set(0, "null");
   t.set(27, "ID-7");
+  t.set(41, "zwei\r\nZeilen");
   t.set(550, std::string(250, 'z'));
   t.setMark(27, data::kMarkValueTest);
   t.setMark(501, data::kMarkFromBatchFile | 0x80);
-  ASSERT_TRUE(data::writeRecordEditFile("", 12, t));
-  EXPECT_TRUE(platform::fileExists(path("~0000012.tmp")));
-  EXPECT_EQ(read(path("~0000012.tmp")).substr(0, 27), "~0000012.tmp\n0,0\nnull\n1,0\n\n");
+  data::RecordEditStore store;
+  store.save(12, t);
 
   data::FieldTable back;
   back.set(3, "alt");
-  ASSERT_TRUE(data::readRecordEditFile("", 12, back));
+  ASSERT_TRUE(store.restore(12, back));
+  EXPECT_EQ(back.get(0), "null");
   EXPECT_EQ(back.get(27), "ID-7");
+  EXPECT_EQ(back.get(41), "zwei  Zeilen");  // the edited state never holds a line break
   EXPECT_EQ(back.get(550), std::string(250, 'z'));
   EXPECT_EQ(back.get(3), "");
   EXPECT_EQ(back.mark(27), data::kMarkValueTest);
   EXPECT_EQ(back.mark(501), data::kMarkFromBatchFile);
+  EXPECT_FALSE(store.restore(11, back));
+  EXPECT_EQ(back.get(27), "ID-7") << "a record without kept state leaves the table alone";
 }
 
-TEST_F(FilesTest, RecordEditFileThatDoesNotMatchIsIgnored) {
+// The record being filled stays in memory, the others go to one scratch file in a private folder
+// below $TMPDIR, which is gone after clear(); nothing lands in the current folder.
+TEST_F(FilesTest, RecordEditStateOfManyRecordsLivesInOnePrivateScratchFile) {
+  const std::string tmp = (root_ / "tmp").string();
+  platform::makeDirs(tmp);
+  setenv("TMPDIR", tmp.c_str(), 1);
+  auto entries = [](const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    return names;
+  };
+  const auto before = entries(path(""));
+  data::RecordEditStore store;
+  data::FieldTable t;
+  for (long i = 0; i < 300; ++i) {
+    t.set(27, "WZ-" + std::to_string(i));
+    t.set(30, i % 2 ? "0,1" + std::to_string(i) + " Ohm" : "");
+    t.setMark(30, i % 3 ? 0 : data::kMarkValueTest);
+    store.save(i, t);
+    store.save(i, t);  // saved again at the record's next field code
+  }
+  t.set(27, "WZ-7 neu");
+  store.save(7, t);  // a record saved again after others
+  EXPECT_EQ(entries(path("")), before);
+  auto folders = entries(tmp);
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(folders[0].rfind("tarnovw-", 0), 0u);
+  struct stat st {};
+  ASSERT_EQ(::stat((tmp + "/" + folders[0]).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  for (long i : {0L, 1L, 7L, 150L, 298L, 299L}) {
+    data::FieldTable back;
+    ASSERT_TRUE(store.restore(i, back)) << i;
+    EXPECT_EQ(back.get(27), i == 7 ? "WZ-7 neu" : "WZ-" + std::to_string(i)) << i;
+    if (i != 7) EXPECT_EQ(back.get(30), i % 2 ? "0,1" + std::to_string(i) + " Ohm" : "") << i;
+    if (i != 7) EXPECT_EQ(back.mark(30), i % 3 ? 0 : data::kMarkValueTest) << i;
+  }
+  store.clear();
+  EXPECT_TRUE(entries(tmp).empty());
+  data::FieldTable back;
+  EXPECT_FALSE(store.restore(3, back));
+}
+
+TEST_F(FilesTest, PackedRecordThatDoesNotHoldTogetherIsRefused) {
   data::FieldTable t;
   t.set(5, "fuenf");
-  ASSERT_TRUE(data::writeRecordEditFile("", 3, t));
-  const std::string good = read(path("~0000003.tmp"));
+  t.set(9, "neun");
+  const std::string good = data::RecordEditStore::pack(t);
   struct Case {
     const char* what;
     std::string bytes;
   } cases[] = {
-      {"other name", "~0000004.tmp" + good.substr(12)},
-      {"broken off", good.substr(0, good.size() / 2)},
-      {"last line without end", good.substr(0, good.size() - 1)},
-      {"slot out of order", [&] {
-         std::string b = good;
-         b.replace(b.find("\n7,0\n"), 5, "\n8,0\n");
-         return b;
-       }()},
-      {"value too long", [&] {
-         std::string b = good;
-         b.replace(b.find("\nfuenf\n"), 7, "\n" + std::string(251, 'x') + "\n");
-         return b;
-       }()},
+      {"broken off in a value", good.substr(0, good.size() - 1)},
+      {"broken off in a head", good.substr(0, 2)},
+      {"slots out of order", good.substr(9) + good.substr(0, 9)},
+      {"slot beyond 550", std::string("\x27\x02\x00\x01x", 5)},
   };
   for (const auto& c : cases) {
-    write("~0000003.tmp", c.bytes);
     data::FieldTable target;
     target.set(9, "bleibt");
-    EXPECT_FALSE(data::readRecordEditFile("", 3, target)) << c.what;
+    EXPECT_FALSE(data::RecordEditStore::unpack(c.bytes, target)) << c.what;
     EXPECT_EQ(target.get(9), "bleibt") << c.what;
   }
-  EXPECT_FALSE(data::readRecordEditFile("", 99, t));
 }
 
 std::string tableOf(const std::vector<std::vector<std::string>>& rows) {

@@ -1,5 +1,6 @@
 // Port names and their devices, the ports of the machine, the port list box, the check of the
 // selected port and the selection dialog.
+#include <cerrno>
 #include <cstdlib>
 
 #include "app/settings.h"
@@ -230,6 +231,23 @@ TEST_F(PortList, TheStandInDriverListsTheMappedPorts) {
   device::RefreshPortList(0);
   const auto& list = device::PortList();
   EXPECT_NE(std::find(list.begin(), list.end(), 200), list.end());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PortAccess, ASecondLineNamesTheDeviceAndItsGroupOnlyWhenAccessIsDenied) {
+  EXPECT_EQ(device::PortAccessLine("/dev/ttyUSB0", EACCES, "dialout"),
+            "Keine Berechtigung f\xc3\xbcr /dev/ttyUSB0: Zugriff hat die Gruppe 'dialout' (Benutzer zur Gruppe "
+            "hinzuf\xc3\xbcgen und neu anmelden).");
+  EXPECT_NE(device::PortAccessLine("/dev/ttyACM0", EACCES, "uucp").find("'uucp'"), std::string::npos);
+  EXPECT_NE(device::PortAccessLine("/dev/ttyS0", EACCES, "").find("'dialout'"), std::string::npos);
+  EXPECT_EQ(device::PortAccessLine("/dev/ttyUSB0", ENOENT, "dialout"), "");
+  EXPECT_EQ(device::PortAccessLine("/dev/ttyUSB0", EBUSY, "dialout"), "");
+  // A device that is there and may be opened, or none at all: no second line.
+  EXPECT_EQ(device::PortAccessLine("/dev/null"), "");
+  EXPECT_EQ(device::PortAccessLine(""), "");
 }
 
 }  // namespace

@@ -88,6 +88,39 @@ TEST_F(ReportWriterTest, WatchMapsBytesAcrossInsertedLineBreaks) {
   EXPECT_EQ(out.substr(95, 10), "##R(0\r\n903");
 }
 
+// Step-backs and overwrites land on the right bytes whether they fall in the writer's own buffer
+// or behind what it has already written out to the file.
+TEST_F(ReportWriterTest, StepBackAndOverwriteWorkOnBothSidesOfAWriteOut) {
+  std::string expected;
+  auto put = [&](const std::string& token) {
+    writer_.write(token);
+    expected += token;
+    if (token.back() == '}') expected += "\r\n";
+  };
+  put("{");
+  const std::int64_t first = writer_.position();
+  put("}");
+  for (int i = 0; i < 5000; ++i) put("{" + std::to_string(i) + "}");  // far beyond one write-out
+  const std::int64_t near = writer_.position();
+  put("{");
+  put("drop}");
+  writer_.stepBack(near);  // inside the buffer
+  expected.resize(static_cast<size_t>(near));
+  put("{kept}");
+  ASSERT_TRUE(writer_.overwriteAt(first, "X"));  // long written out
+  expected[static_cast<size_t>(first)] = 'X';
+  ASSERT_TRUE(writer_.overwriteAt(near + 1, "K"));
+  expected[static_cast<size_t>(near + 1)] = 'K';
+  EXPECT_EQ(finish(), expected);
+
+  // A step back behind the written-out part: the rest of the file is cut at close.
+  ASSERT_TRUE(writer_.open(path_));
+  for (int i = 0; i < 5000; ++i) writer_.write("{" + std::to_string(i) + "}");
+  writer_.stepBack(3);
+  writer_.write("Z");
+  EXPECT_EQ(finish(), "{0}Z");
+}
+
 TEST(RtfEscape, Values) {
   EXPECT_EQ(EscapeRtf("M\xfcller"), "M\\'fcller");
   EXPECT_EQ(EscapeRtf("a{b}c\\d"), "a\\{b\\}c\\\\d");

@@ -9,11 +9,7 @@ namespace {
 
 const std::string kBin = std::string(TNV_BIN_DIR) + "/";
 
-size_t countOf(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using testenv::countOf;
 
 bool have(const char* program) {
   return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;

@@ -170,6 +170,52 @@ TEST(TemplateScanner, SeekReadsAgainAndPushBackIsBounded) {
   EXPECT_EQ(scanner.next().kind, TokenKind::GroupOpen);
 }
 
+// A repeat block's later passes replay the kept tokens: from every token start the scanner gives
+// the same tokens, texts, codes and read positions as a scanner reading those bytes afresh, also
+// after a seek to an offset that starts no kept token.
+TEST(TemplateScanner, SeekReplaysWhatAFreshScanWouldRead) {
+  const std::string bytes =
+      "{\\rtf1 {\\v ##B}Ger\\'e4t\r\n{\\v #@(27,20)}XXXX{\\v @#}\\par\r\n" + std::string(520, 'w') +
+      "\\" + std::string(498, 'x') + " {\\v ##P##S}\\'e4\\{{\\v ##C}}";
+  struct Seen {
+    TokenKind kind;
+    std::int64_t start, after;
+    std::string text;
+    std::array<int, kCodeCount> codes;
+  };
+  auto readFrom = [&](TemplateScanner& s) {
+    std::vector<Seen> out;
+    for (;;) {
+      const Token& t = s.next();
+      out.push_back({t.kind, t.start, s.position(), t.text, t.codeAt});
+      if (t.kind == TokenKind::End) return out;
+    }
+  };
+  MemoryTemplateSource source(bytes);
+  TemplateScanner kept(source);
+  const std::vector<Seen> all = readFrom(kept);
+  std::vector<std::int64_t> offsets;
+  for (const auto& t : all) offsets.push_back(t.start);
+  offsets.push_back(5);  // inside a control word: read afresh from there
+  offsets.push_back(0);
+  for (std::int64_t offset : offsets) {
+    ASSERT_TRUE(kept.seek(offset));
+    EXPECT_EQ(kept.position(), offset);
+    MemoryTemplateSource again(bytes);
+    TemplateScanner fresh(again);
+    ASSERT_TRUE(fresh.seek(offset));
+    const auto a = readFrom(kept), b = readFrom(fresh);
+    ASSERT_EQ(a.size(), b.size()) << offset;
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].kind, b[i].kind) << offset << " " << i;
+      EXPECT_EQ(a[i].start, b[i].start) << offset << " " << i;
+      EXPECT_EQ(a[i].after, b[i].after) << offset << " " << i;
+      EXPECT_EQ(a[i].text, b[i].text) << offset << " " << i;
+      EXPECT_EQ(a[i].codes, b[i].codes) << offset << " " << i;
+    }
+  }
+}
+
 TEST(TemplateScanner, FileSourceReadsAcrossItsBuffer) {
   std::string bytes;
   for (int i = 0; i < 3000; ++i) bytes += "{\\b x" + std::to_string(i) + "}";

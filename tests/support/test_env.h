@@ -16,6 +16,13 @@
 
 namespace testenv {
 
+// How often what stands in text.
+inline size_t countOf(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 // A new empty folder for the running test.
 inline std::string freshDir(const std::string& name) {
   const char* base = std::getenv("TNV_TEST_TMP");

@@ -2,19 +2,11 @@
 
 #include "app/commands.h"
 #include "app/dumplog.h"
+#include "app/program.h"
 #include "data/data_model.h"
 #include "ui/host.h"
 
 namespace report::valuetest {
-namespace {
-
-NextStepRunner& runner() {
-  static NextStepRunner r;
-  return r;
-}
-
-}  // namespace
-
 NextStepChoice::NextStepChoice(int firstRecordKind) {
   const bool workbooks = firstRecordKind >= 0 && firstRecordKind != 9;
   buttons_ = {{kStepFillForm, "&Formularvorlage f\xc3\xbcllen", true},
@@ -41,11 +33,10 @@ void NextStepChoice::press(int id) {
   finished_ = true;
 }
 
-void setNextStepRunner(NextStepRunner r) { runner() = std::move(r); }
+void setNextStepRunner(NextStepRunner r) { app::presenters().install<NextStepChoice>(std::move(r)); }
 
 void runNextStep(NextStepChoice& choice) {
-  if (runner()) {
-    runner()(choice);
+  if (app::presenters().show(choice)) {
     if (!choice.finished()) choice.press(kStepCancel);
     return;
   }

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
+
 namespace report::valuetest {
 
 inline constexpr int kNextStepDialog = 1238;
-inline constexpr int kStepFillForm = 1204;
-inline constexpr int kStepNewWorkbook = 10101;
-inline constexpr int kStepAppendWorkbook = 10102;
+inline constexpr int kStepFillForm = app::kCmdFillForm;
+inline constexpr int kStepNewWorkbook = app::kCmdNewWorkbook;
+inline constexpr int kStepAppendWorkbook = app::kCmdAppendWorkbook;
 inline constexpr int kStepCancel = 2;
 
 class NextStepChoice {

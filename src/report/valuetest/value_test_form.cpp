@@ -1,16 +1,12 @@
 #include "report/valuetest/value_test_form.h"
 
+#include "app/program.h"
 #include "app/settings.h"
 #include "platform/codepage.h"
 #include "ui/host.h"
 
 namespace report::valuetest {
 namespace {
-
-ValueTestRunner& runner() {
-  static ValueTestRunner r;
-  return r;
-}
 
 std::string trimmed(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -124,11 +120,10 @@ void ValueTestForm::cancel() {
   finished_ = true;
 }
 
-void setValueTestRunner(ValueTestRunner r) { runner() = std::move(r); }
+void setValueTestRunner(ValueTestRunner r) { app::presenters().install<ValueTestForm>(std::move(r)); }
 
 void runValueTestForm(ValueTestForm& form) {
-  if (runner()) {
-    runner()(form);
+  if (app::presenters().show(form)) {
     if (!form.finished()) form.cancel();
     return;
   }

@@ -1,0 +1,157 @@
+// The shipped forms filled as a batch job fills them ("tarnovw -a": load, producers, value test,
+// report), each against copying the report's bytes measured in the same run:
+// - the appliance form 0701_Pruefprotokoll.frm with the value test, 10,000 and 100,000 appliances;
+// - the list form LX5_Geraeteliste.frm, 10,000 and 100,000 appliances.
+// Counters: ratio (fill time / copy time, by the wall clock and by CPU time), report bytes, peak memory of the process (ru_maxrss,
+// which only grows: the 100,000 runs come last) and the data file's size for comparison.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "app/settings.h"
+#include "data/data_model.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "report/batch_fill.h"
+#include "report/valuetest/value_test.h"
+#include "ui/headless_host.h"
+
+namespace {
+
+const std::string kSource = TNV_SOURCE_DIR;
+
+std::string folder() {
+  static std::string dir = [] {
+    std::string pattern = platform::joinPath(platform::tempDir(), "tnv_shipped_fill_bench_XXXXXX");
+    char* made = mkdtemp(pattern.data());
+    std::string d = made ? made : "/tmp";
+    // A private world: settings, scratch folders and the dump log stay in here.
+    setenv("XDG_CONFIG_HOME", (d + "/config").c_str(), 1);
+    setenv("TMPDIR", d.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", d.c_str(), 1);
+    platform::makeDirs(d + "/config/tarnovw");
+    return d;
+  }();
+  return dir;
+}
+
+std::vector<std::string> lines(const std::string& bytes) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = bytes.size();
+    if (end > at) out.push_back(bytes.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+// n records cycled from the first `kinds` records of a demo file, each with its own identifier.
+std::string dataFile(const std::string& demo, size_t firstRecords, int n) {
+  const std::string path = folder() + "/" + std::to_string(n) + "_" + demo;
+  if (platform::fileExists(path)) return path;
+  auto all = lines(platform::readFile(kSource + "/demodata/" + demo).value_or(""));
+  std::string out = all.at(0) + "\r\n";
+  for (int i = 0; i < n; ++i) {
+    std::string rec = all.at(1 + static_cast<size_t>(i) % firstRecords);
+    std::string id = "27,WZ-" + std::to_string(100000 + i);
+    size_t at = rec.find(std::string("\0" "27,", 4));
+    if (at != std::string::npos) rec.replace(at + 1, rec.find('\0', at + 1) - at - 1, id);
+    else rec += id + std::string(1, '\0');
+    out += rec + "\r\n";
+  }
+  platform::writeFileAtomic(path, out);
+  return path;
+}
+
+// CPU seconds of the process (user and system): under a loaded machine a fairer ratio than the
+// wall clock, which counts the time other programs had the processor.
+double cpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+long peakKilobytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// Copies a file as cp does: read and write in 128 KB pieces.
+void copyBytes(const std::string& from, const std::string& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::vector<char> buffer(131072);
+  ssize_t n;
+  while (in >= 0 && out >= 0 && (n = ::read(in, buffer.data(), buffer.size())) > 0)
+    if (::write(out, buffer.data(), static_cast<size_t>(n)) != n) break;
+  if (in >= 0) ::close(in);
+  if (out >= 0) ::close(out);
+}
+
+void fillShippedForm(benchmark::State& state, const std::string& demo, size_t firstRecords, const std::string& form) {
+  static ui::HeadlessHost host({}, nullptr);
+  ui::setHost(&host);
+  static bool installed = [] {
+    report::valuetest::InstallValueTest();
+    return true;
+  }();
+  (void)installed;
+  const int n = static_cast<int>(state.range(0));
+  const std::string data = dataFile(demo, firstRecords, n);
+  const std::string formCopy = folder() + "/" + form;
+  platform::copyFile(kSource + "/templates/" + form, formCopy);
+  const std::string report = folder() + "/report.rtf", copy = folder() + "/copy.rtf";
+  double fillSeconds = 0, copySeconds = 0, fillCpu = 0, copyCpu = 0;
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    app::session().options = app::StartOptions{};
+    app::settings().dataPath = folder() + "/";
+    double cpu0 = cpuSeconds();
+    auto start = std::chrono::steady_clock::now();
+    if (!report::RunBatchFill(data, formCopy, report, false)) state.SkipWithError("fill failed");
+    auto filled = std::chrono::steady_clock::now();
+    double cpu1 = cpuSeconds();
+    copyBytes(report, copy);
+    auto copied = std::chrono::steady_clock::now();
+    fillCpu += cpu1 - cpu0;
+    copyCpu += cpuSeconds() - cpu1;
+    state.SetIterationTime(std::chrono::duration<double>(filled - start).count());
+    fillSeconds += std::chrono::duration<double>(filled - start).count();
+    copySeconds += std::chrono::duration<double>(copied - filled).count();
+    bytes = platform::fileSize(report).value_or(0);
+    data::model().clear();
+  }
+  state.counters["ratio_to_copy"] = copySeconds > 0 ? fillSeconds / copySeconds : 0;
+  state.counters["cpu_ratio_to_copy"] = copyCpu > 0 ? fillCpu / copyCpu : 0;
+  state.counters["fill_cpu_s"] = fillCpu;
+  state.counters["report_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["data_MB"] = static_cast<double>(platform::fileSize(data).value_or(0)) / 1e6;
+  state.counters["peak_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;
+}
+
+// The 0701 records of the Doranex demo (the first three), so that no kind choice is asked.
+void BM_ApplianceFormWithValueTest(benchmark::State& state) {
+  fillShippedForm(state, "Doranex_Werkstatt.ps", 3, "0701_Pruefprotokoll.frm");
+}
+void BM_ListForm(benchmark::State& state) { fillShippedForm(state, "Luxator_Lager.pm", 4, "LX5_Geraeteliste.frm"); }
+
+}  // namespace
+
+BENCHMARK(BM_ListForm)->Arg(10000)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplianceFormWithValueTest)
+    ->Arg(10000)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListForm)->Arg(100000)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplianceFormWithValueTest)
+    ->Arg(100000)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,105 @@
+// The desktop program end to end, as a person uses it: the real tarnovw on a virtual X display
+// (xvfb-run), acting through its widgets by the script of TARNOVW_UI_SCRIPT, with the KALORIN 204
+// simulator on a pseudo-terminal mapped to COM1.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/settings.h"
+#include "device_test_support.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace {
+
+class DesktopE2E : public devtest::DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    data_ = tmp_ + "data/";
+    // A data folder is set, so no first-start question comes; the port is COM1.
+    ASSERT_TRUE(platform::makeDirs(platform::configDir()));
+    ASSERT_TRUE(platform::writeFileAtomic(platform::configDir() + "HKCU.keys",
+                                          "[Software\\TNV_TNV\\TARNOVW]\n1 \"datapath\" \"" + data_ +
+                                              "\"\n1 \"lfn_PP\" \"" + data_ + "\"\n1 \"comport\" \"1\"\n"));
+  }
+  // Runs the program with the script; the exit code (97: a step did not come true).
+  int run(const std::string& script) {
+    std::string scriptFile = tmp_ + "script.txt", errFile = tmp_ + "stderr.txt";
+    std::ofstream(scriptFile) << script;
+    std::string cmd = "env -u TARNOVW_UI -u QT_QPA_PLATFORM HOME='" + tmp_ + "' TARNOVW_UI_SCRIPT='" + scriptFile +
+                      "' timeout 240 xvfb-run -a " + std::string(TNV_BIN_DIR) + "/tarnovw 2>'" + errFile +
+                      "' </dev/null >/dev/null";
+    int status = std::system(cmd.c_str());
+    errText_ = devtest::readText(errFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string keys() { return platform::readFile(platform::configDir() + "HKCU.keys").value_or(""); }
+  std::string data_, errText_;
+};
+
+TEST_F(DesktopE2E, ReadTheKalorin204ReopenItFromTheListAndFindItAgainNextStart) {
+  if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  devtest::SimulatorRun sim(devtest::exampleDescription("kalorin204.txt"), {}, app::settings().iniPath);
+  ASSERT_TRUE(sim.ok());
+
+  // A file another program writes into the data folder once the watch runs.
+  const std::string marker = tmp_ + "watch-started";
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    while (!stop && !platform::fileExists(marker)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!stop) std::ofstream(data_ + "watched.pp") << "written by another program";
+  });
+  int code = run(
+      "wait ctl1242\n"
+      "expect ctl1203 COM1\n"
+      "expect-count ctl1260 0\n"
+      "click ctl1242\n"
+      "answer OK\n"             // the instruction: start the transfer at the tester
+      "wait nextStepDialog\n"  // read, named and loaded: what next?
+      "answer Abbrechen\n"
+      "expect-count ctl1260 1\n"
+      "expect ctl1210 KALORIN 204\n"
+      "dblclick ctl1260 0\n"  // the same file again from the recent list, its records to take
+      "wait recordListDialog\n"
+      "answer OK\n"
+      "wait nextStepDialog\n"
+      "answer Abbrechen\n"
+      "sleep 2500\n"  // the folder watch has had its first look
+      "signal " + marker + "\n"
+      "wait-item ctl1260 watched.pp\n"
+      "click ctl2\n");
+  stop = true;
+  writer.join();
+  EXPECT_EQ(code, 0) << errText_;
+  EXPECT_NE(errText_.find("ui-script: click ctl2"), std::string::npos) << errText_;
+
+  // The new data file in the data folder, in the settings with the port.
+  std::string newFile;
+  for (const auto& entry : std::filesystem::directory_iterator(data_))
+    if (entry.path().extension() == ".p2") newFile = entry.path().filename().string();
+  ASSERT_FALSE(newFile.empty()) << errText_;
+  auto file = devtest::parseDataFile(devtest::readText(data_ + newFile));
+  EXPECT_EQ(file.header, "VDE0204,2.01");
+  EXPECT_EQ(file.records.size(), 4u);
+  std::string k = keys();
+  EXPECT_NE(k.find("\"comport\" \"1\""), std::string::npos) << k;
+  EXPECT_NE(k.find(data_ + newFile), std::string::npos) << k;
+  EXPECT_NE(k.find(data_ + "watched.pp"), std::string::npos) << k;
+
+  // The next start reads the lists and the port back.
+  code = run(
+      "wait ctl1260\n"
+      "expect-count ctl1260 2\n"
+      "expect ctl1260 watched.pp\n"
+      "expect ctl1203 COM1\n"
+      "click ctl2\n");
+  EXPECT_EQ(code, 0) << errText_;
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "office/office_commands.h"
 #include "gui/subsystems.h"
 #include "online/limits_table.h"
+#include "online/station_commands.h"
 #include "report/report_hooks.h"
 
 namespace gui {
@@ -22,6 +23,7 @@ void RegisterSubsystems() {
   app::RegisterServiceCommands();
   // A test station (pmode 1) starts only with a valid limits file.
   app::session().hooks.loadOnlineLimits = [] { return online::LoadStationLimits(); };
+  online::RegisterStationCommands();
 }
 
 }  // namespace gui

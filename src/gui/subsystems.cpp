@@ -10,8 +10,14 @@
 #include "gui/next_step_dialog.h"
 #include "gui/port_choice_dialog.h"
 #include "gui/record_list_dialog.h"
+#include "gui/station_sounds.h"
+#include "gui/station_window.h"
+#include "online/guided_test_loop.h"
+#include "gui/station_dialogs.h"
+#include "gui/simple_reading_window.h"
 #include "gui/value_test_dialog.h"
 #include "office/editors.h"
+#include "online/station_commands.h"
 #include "report/valuetest/next_step.h"
 #include "report/valuetest/value_test_form.h"
 
@@ -26,6 +32,17 @@ void keepInFrontWithoutOwner(QDialog& dialog) {
 }  // namespace
 
 void InstallDesktopDialogs(QtHost& host) {
+  // The test station's windows: top-level, as the station's main window stays minimised.
+  static DesktopStation station(nullptr);
+  online::setStationWindows(&station);
+  static DesktopSimpleReading simpleReading;
+  online::setSimpleReadingWindows(&simpleReading);
+  InstallStationSounds();
+  online::setLimitsEditorRunner([&host](online::LimitsDialog& limits) {
+    LimitsEditorDialog dialog(limits, host.owner());
+    keepInFrontWithoutOwner(dialog);
+    dialog.exec();
+  });
   app::Presenters& views = app::presenters();
   views.install<data::RecordListModel>([&host](data::RecordListModel& list) {
     RecordListDialog dialog(list, host.owner());
@@ -61,6 +78,12 @@ void InstallDesktopDialogs(QtHost& host) {
   });
 }
 
-void RemoveDesktopDialogs() { app::presenters().clear(); }
+void RemoveDesktopDialogs() {
+  online::setStationWindows(nullptr);
+  online::setSimpleReadingWindows(nullptr);
+  RemoveStationSounds();
+  online::setLimitsEditorRunner(nullptr);
+  app::presenters().clear();
+}
 
 }  // namespace gui

@@ -38,6 +38,20 @@ const std::vector<LimitsDialog::Cell>& LimitsDialog::cells() {
   return kCells;
 }
 
+const char* LimitsDialog::columnCaption(int column) {
+  static const char* kColumns[] = {"I", "IHz<=3,5kW", "IHz>3,5kW", "II"};
+  return column >= 0 && column < 4 ? kColumns[column] : "";
+}
+
+const char* LimitsDialog::rowCaption(int row) {
+  static const char* kRows[] = {"RSL", "RISO", "IEA", "IS", "IDIFF"};
+  return row >= 0 && row < 5 ? kRows[row] : "";
+}
+
+std::string LimitsDialog::cellName(const Cell& cell) {
+  return std::string(rowCaption(cell.row)) + " " + columnCaption(cell.column);
+}
+
 LimitsDialog::LimitsDialog(LimitsTable& table, std::string filePath) : table_(table), path_(std::move(filePath)) {
   for (const Cell& c : cells()) {
     edits[c.editId] = table_.cell(c.row, c.column);

@@ -39,6 +39,11 @@ class LimitsDialog {
   // (at most 9 characters) or nullopt.
   static std::optional<std::string> normaliseLimit(const std::string& text);
 
+  // The captions of the dialog's columns and rows, and a cell's name for scripts ("RSL I").
+  static const char* columnCaption(int column);
+  static const char* rowCaption(int row);
+  static std::string cellName(const Cell& cell);
+
  private:
   LimitsTable& table_;
   std::string path_;

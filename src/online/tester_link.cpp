@@ -156,7 +156,13 @@ int TesterLink::ConnectTester(GuidedTestState* dlg, int port, bool search) {
     }
     std::optional<int> chosen;
     if (configurationDialog) chosen = configurationDialog();
-    if (chosen) port = *chosen;
+    if (!chosen) {
+      // No other port was chosen: searching again would find nothing new, so the test goes on
+      // without a tester (and a station without a person never loops here).
+      state.linkGivenUp = true;
+      return 1;
+    }
+    port = *chosen;
     state.linkGivenUp = false;
   }
   if (port >= 1 && port <= 9) return ReadL5DeviceOpenComm_(dlg, port - 1);

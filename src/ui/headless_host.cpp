@@ -88,6 +88,16 @@ HeadlessHost::HeadlessHost(std::vector<std::string> answers, std::ostream* out)
 
 std::optional<std::string> HeadlessHost::nextAnswer() {
   if (answers_.empty()) return std::nullopt;
+  return popAnswer();
+}
+
+std::optional<std::string> HeadlessHost::nextQuestionAnswer() {
+  // An action of a scripted dialog stays for the dialog: the question takes its default.
+  if (answers_.empty() || isScriptAction(answers_.front())) return std::nullopt;
+  return popAnswer();
+}
+
+std::optional<std::string> HeadlessHost::popAnswer() {
   std::string a = answers_.front();
   answers_.pop_front();
   return a;
@@ -103,7 +113,7 @@ int HeadlessHost::messageBox(const std::string& text, const std::string& caption
   auto buttons = buttonsOf(style);
   int chosen = defaultButtonOf(style);
   if (buttons.size() > 1) {
-    if (auto a = nextAnswer()) {
+    if (auto a = nextQuestionAnswer()) {
       bool matched = false;
       for (int b : buttons)
         if (platform::asciiLower(*a) == buttonWord(b)) {
@@ -130,7 +140,7 @@ OwnButtonResult HeadlessHost::ownButtonBox(const OwnButtonRequest& request) {
       chosen = &b;
       break;
     }
-  if (auto a = nextAnswer()) {
+  if (auto a = nextQuestionAnswer()) {
     bool matched = false;
     for (const auto& b : request.buttons) {
       bool word = (platform::asciiLower(*a) == "cancel" && b.isCancel) || (platform::asciiLower(*a) == "ok" && b.isDefault);
@@ -149,7 +159,7 @@ OwnButtonResult HeadlessHost::ownButtonBox(const OwnButtonRequest& request) {
 
 std::optional<std::string> HeadlessHost::textQuestion(const std::string& kind, const std::string& title) {
   say(kind + ": " + oneLine(title));
-  auto a = nextAnswer();
+  auto a = nextQuestionAnswer();
   if (!a || a->empty() || platform::asciiLower(*a) == "cancel") {
     say("Answer: cancel");
     return std::nullopt;

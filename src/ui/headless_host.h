@@ -34,6 +34,11 @@ class HeadlessHost : public Host {
   void beep(unsigned type) override;
   bool answersLeft() const override { return !answers_.empty(); }
   void retryStopped(const std::string& question) override;
+  std::optional<std::string> scriptLine() override { return nextAnswer(); }
+  std::optional<std::string> peekScriptLine() override {
+    if (answers_.empty()) return std::nullopt;
+    return answers_.front();
+  }
 
   void addAnswer(const std::string& answer) { answers_.push_back(answer); }
   // Whether the answer script has lines left (an unattended installer takes its proposals when not).
@@ -46,6 +51,8 @@ class HeadlessHost : public Host {
 
  private:
   std::optional<std::string> nextAnswer();
+  std::optional<std::string> nextQuestionAnswer();
+  std::optional<std::string> popAnswer();
   std::optional<std::string> textQuestion(const std::string& kind, const std::string& title);
   void say(const std::string& line);
   void remember(const std::string& text);

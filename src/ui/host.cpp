@@ -46,6 +46,12 @@ bool RetryLoop::again() {
   return false;
 }
 
+bool isScriptAction(const std::string& line) {
+  for (const char* word : {"set ", "check ", "uncheck ", "choose ", "press "})
+    if (line.rfind(word, 0) == 0) return true;
+  return line == "wait";
+}
+
 namespace {
 Host* g_host = nullptr;
 std::unique_ptr<HeadlessHost> g_default;

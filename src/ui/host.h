@@ -107,6 +107,11 @@ class Host {
   virtual bool answersLeft() const { return true; }
   // Told when a retry loop stops because nobody is left to answer (see RetryLoop).
   virtual void retryStopped(const std::string& question) {}
+  // The next action line of the answer script for a scripted dialog (the test station); nullopt
+  // when the Host has no script or it ran out.
+  virtual std::optional<std::string> scriptLine() { return std::nullopt; }
+  // The line scriptLine() would give next, left in the script.
+  virtual std::optional<std::string> peekScriptLine() { return std::nullopt; }
 };
 
 // A question asked again after a failed attempt: the data folder that cannot be created, a file
@@ -123,6 +128,10 @@ class RetryLoop {
   std::string question_;
   bool first_ = true;
 };
+
+// Whether an answer-script line is an action of a scripted dialog ("set", "check", "uncheck",
+// "choose", "press", "wait"): such a line is never taken as the answer to a question.
+bool isScriptAction(const std::string& line);
 
 // The Host in use. Until one is installed, a headless Host answering from the environment.
 Host& host();

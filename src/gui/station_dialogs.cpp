@@ -1,0 +1,374 @@
+#include "gui/station_dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/msgbox.h"
+#include "online/defects_list.h"
+#include "online/evaluation.h"
+#include "online/guided_test_actions.h"
+#include "online/slot_table.h"
+#include "platform/codepage.h"
+
+namespace gui {
+
+namespace {
+QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString fromAnsi(const std::string& ansi) { return QString::fromUtf8(platform::ansiToUtf8(ansi).c_str()); }
+std::string toAnsi(const QString& s) { return platform::utf8ToAnsi(s.toUtf8().toStdString()); }
+
+QDialogButtonBox* okCancel(QDialog* d, bool readOnly) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, d, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, d, &QDialog::reject);
+  (void)readOnly;
+  return buttons;
+}
+}  // namespace
+
+ConfigurationDialog::ConfigurationDialog(online::StationConfiguration& config, bool readOnly, QWidget* parent)
+    : QDialog(parent), config_(config), readOnly_(readOnly) {
+  setObjectName(QStringLiteral("configurationDialog"));
+  setWindowTitle(q(online::StationConfiguration::kTitle));
+  auto* form = new QFormLayout(this);
+  company_ = new QLineEdit(q(config.company.c_str()), this);
+  company_->setMaxLength(250);
+  name_ = new QLineEdit(q(config.testerName.c_str()), this);
+  name_->setMaxLength(99);
+  serial_ = new QLineEdit(q(config.testerSerial.c_str()), this);
+  serial_->setMaxLength(20);
+  form->addRow(q("Firma, Standort:"), company_);
+  form->addRow(q(online::station::kTesterNamePrompt), name_);
+  form->addRow(q("Prüfgerät-Seriennummer:"), serial_);
+  auto* portGrid = new QGridLayout;
+  for (int p = 0; p < 10; ++p) {
+    ports_[static_cast<size_t>(p)] = new QRadioButton(p == 0 ? QStringLiteral("USB-COM") : QStringLiteral("COM%1").arg(p), this);
+    portGrid->addWidget(ports_[static_cast<size_t>(p)], p == 0 ? 0 : 1 + (p - 1) / 5, p == 0 ? 0 : (p - 1) % 5);
+  }
+  int port = config.port >= 0 && config.port <= 9 ? config.port : 1;
+  ports_[static_cast<size_t>(port)]->setChecked(true);
+  form->addRow(q("Default Schnittstelle:"), portGrid);
+  for (QWidget* w : std::initializer_list<QWidget*>{company_, name_, serial_}) w->setEnabled(!readOnly);
+  for (auto* r : ports_) r->setEnabled(!readOnly);
+  form->addRow(okCancel(this, readOnly));
+}
+
+void ConfigurationDialog::accept() {
+  if (!readOnly_) {
+    config_.company = company_->text().toUtf8().toStdString();
+    config_.testerName = name_->text().toUtf8().toStdString();
+    config_.testerSerial = serial_->text().toUtf8().toStdString();
+    for (int p = 0; p < 10; ++p)
+      if (ports_[static_cast<size_t>(p)]->isChecked()) config_.port = p;
+  }
+  QDialog::accept();
+}
+
+ReasonsDialog::ReasonsDialog(online::GuidedTestState& state, QWidget* parent) : QDialog(parent), state_(state) {
+  setObjectName(QStringLiteral("reasonsDialog"));
+  setWindowTitle(q("Gründe"));
+  auto* layout = new QVBoxLayout(this);
+  auto* heading = new QLabel(this);
+  heading->setWordWrap(true);
+  heading->setText(state.mainsTest ? q("Messungen des Differenz- und falls erforderlich auch des Berührungsstromes "
+                                       "können vollständig durchgeführt werden")
+                                   : q("Messungen des Isolationswiderstandes und Ersatzableitstromes können "
+                                       "vollständig durchgeführt werden"));
+  layout->addWidget(heading);
+  const char* flagTexts[] = {
+      "Messungen des Isolationswiderstandes und Ersatzableitstromes können nicht durchgeführt werden. Grund:",
+      "Messung des Berührungsstromes kann nur in einer Position (L oder N) durchgeführt werden. Grund:",
+      "Messung des Schutzleiterwiderstandes kann nicht durchgeführt werden. Grund:",
+      "Potentialausgleich ist nicht erreichbar. Grund:"};
+  int flags = static_cast<int>(state.record.number(226).value_or(0));
+  for (size_t i = 0; i < 4; ++i) {
+    flags_[i] = new QCheckBox(q(flagTexts[i]), this);
+    flags_[i]->setChecked(flags & (1 << i));
+    if (i == 0) flags_[i]->setVisible(!state.mainsTest);
+    layout->addWidget(flags_[i]);
+  }
+  const std::pair<int, const char*> reasons[] = {
+      {220, "Anschluss befindet sich hinter einem Schrank"}, {221, "Gerät kann nicht ausgebaut werden"},
+      {222, "Anschlusskabel zu kurz"},                      {224, online::texts::kPeReason},
+      {227, "Gerät fest angeschlossen"},                    {228, "Leitungskupplung konnte nicht eingebaut werden"}};
+  for (size_t i = 0; i < 6; ++i) {
+    reasons_[i] = new QCheckBox(q(reasons[i].second), this);
+    reasons_[i]->setChecked(state.record.hasText(reasons[i].first));
+    reasons_[i]->setProperty("field", reasons[i].first);
+    layout->addWidget(reasons_[i]);
+  }
+  // The PE reason goes with the PE line, which also needs the touch-current line.
+  connect(reasons_[3], &QCheckBox::toggled, this, [this](bool on) {
+    if (on) flags_[2]->setChecked(true), flags_[1]->setChecked(true);
+  });
+  layout->addWidget(new QLabel(q("Weitere Gründe"), this));
+  further_ = new QLineEdit(fromAnsi(state.record.get(209)), this);
+  further_->setMaxLength(250);
+  layout->addWidget(further_);
+  for (QWidget* w : findChildren<QCheckBox*>()) w->setEnabled(!state.viewMode);
+  further_->setReadOnly(state.viewMode);
+  layout->addWidget(okCancel(this, state.viewMode));
+}
+
+void ReasonsDialog::accept() {
+  if (state_.viewMode) return QDialog::accept();
+  bool any = !further_->text().trimmed().isEmpty();
+  for (auto* r : reasons_) any = any || r->isChecked();
+  if (!any) {
+    QApplication::beep();
+    further_->setFocus();
+    return;
+  }
+  if (app::MsgBox(app::kMbQuestionYesNo, "%s", kConfirmation) != ui::IDYES) return;
+  int flags = 0;
+  for (size_t i = 0; i < 4; ++i)
+    if (flags_[i]->isChecked() && flags_[i]->isVisible()) flags |= 1 << i;
+  online::TestRecord& r = state_.record;
+  r.set(226, flags ? std::to_string(flags) : std::string());
+  for (auto* box : reasons_) {
+    int field = box->property("field").toInt();
+    std::string text = toAnsi(box->text());
+    if (field != 224) text = "- " + text;
+    r.set(field, box->isChecked() ? text : std::string());
+  }
+  std::string further = toAnsi(further_->text());
+  for (char& c : further) {
+    if (c == '\r' || c == '\n') c = ' ';
+    if (c == ';') c = ',';
+  }
+  r.set(209, further);
+  state_.hardToReach = true;
+  QDialog::accept();
+}
+
+DefectsListDialog::DefectsListDialog(online::TestRecord& record, bool readOnly, QWidget* parent)
+    : QDialog(parent), record_(record), readOnly_(readOnly) {
+  setObjectName(QStringLiteral("defectsList"));
+  setWindowTitle(q(online::DefectsList::kTitle));
+  online::DefectsList list(record);
+  auto* layout = new QVBoxLayout(this);
+  for (size_t i = 0; i < 10; ++i) {
+    boxes_[i] = new QCheckBox(q(online::DefectsList::texts()[i]), this);
+    boxes_[i]->setChecked(list.checked[i]);
+    boxes_[i]->setEnabled(!readOnly);
+    layout->addWidget(boxes_[i]);
+  }
+  layout->addWidget(new QLabel(q(online::DefectsList::kFurtherCaption), this));
+  further_ = new QLineEdit(QString::fromUtf8(list.further.c_str()), this);
+  further_->setMaxLength(static_cast<int>(online::DefectsList::kFurtherMax));
+  further_->setReadOnly(readOnly);
+  layout->addWidget(further_);
+  layout->addWidget(okCancel(this, readOnly));
+}
+
+void DefectsListDialog::accept() {
+  if (!readOnly_) {
+    online::DefectsList list(record_);
+    for (size_t i = 0; i < 10; ++i) list.checked[i] = boxes_[i]->isChecked();
+    list.further = further_->text().toUtf8().toStdString();
+    list.apply(record_);
+  }
+  QDialog::accept();
+}
+
+CookerQuestionDialog::CookerQuestionDialog(online::GuidedTestDialog& dialog, bool askCooker, bool askConverter,
+                                           QWidget* parent)
+    : QDialog(parent), dialog_(dialog) {
+  setObjectName(QStringLiteral("cookerQuestion"));
+  setWindowTitle(QStringLiteral("TARNOVW"));
+  auto* grid = new QGridLayout(this);
+  auto* cooker = new QPushButton(QStringLiteral("Ja"), this);
+  auto* converter = new QPushButton(QStringLiteral("Ja"), this);
+  auto* none = new QPushButton(QStringLiteral("Keiner"), this);
+  cooker->setEnabled(askCooker);
+  converter->setEnabled(askConverter);
+  grid->addWidget(new QLabel(q("Ist Prüfling ein Herd?"), this), 0, 0);
+  grid->addWidget(cooker, 0, 1);
+  grid->addWidget(new QLabel(q("Gerät mit FU-Antrieb?"), this), 1, 0);
+  grid->addWidget(converter, 1, 1);
+  grid->addWidget(none, 2, 1);
+  connect(cooker, &QPushButton::clicked, this, [this] { answerWith(100); });
+  connect(converter, &QPushButton::clicked, this, [this] { answerWith(200); });
+  connect(none, &QPushButton::clicked, this, [this] { answerWith(99); });
+  // The plug-in tester may answer by itself.
+  timer_ = new QTimer(this);
+  connect(timer_, &QTimer::timeout, this, [this] {
+    int state = dialog_.questionTick();
+    if (state >= 99) {
+      answer_ = state;
+      accept();
+    }
+  });
+  timer_->start(200);
+}
+
+void CookerQuestionDialog::answerWith(int answer) {
+  answer_ = answer;
+  dialog_.answerQuestion(answer);
+  timer_->stop();
+  accept();
+}
+
+RzthOptionsDialog::RzthOptionsDialog(bool emcFilter, bool isoMeasurement, bool readOnly, bool hardToReach, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("rzthOptions"));
+  setWindowTitle(QStringLiteral("RZTH"));
+  auto* layout = new QVBoxLayout(this);
+  emc_ = new QCheckBox(QStringLiteral("EMV Filter"), this);
+  iso_ = new QCheckBox(QStringLiteral("Isomessung"), this);
+  emc_->setChecked(emcFilter);
+  iso_->setChecked(isoMeasurement);
+  emc_->setEnabled(!readOnly);
+  iso_->setEnabled(!readOnly && !hardToReach);
+  layout->addWidget(emc_);
+  layout->addWidget(iso_);
+  layout->addWidget(okCancel(this, readOnly));
+}
+
+bool RzthOptionsDialog::emcFilter() const { return emc_->isChecked(); }
+bool RzthOptionsDialog::isoMeasurement() const { return iso_->isChecked(); }
+
+CapacitanceDialog::CapacitanceDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("capacitanceDialog"));
+  setWindowTitle(QStringLiteral("Ersatzableitstrom berechnen"));
+  auto* layout = new QVBoxLayout(this);
+  auto* text = new QLabel(q("Kapazität zwischen L/N und PE mit einem Multimeter messen (Bereich 30 nF bis 30 µF) "
+                            "und eingeben:"),
+                          this);
+  text->setWordWrap(true);
+  layout->addWidget(text);
+  value_ = new QLineEdit(this);
+  layout->addWidget(value_);
+  auto* nano = new QRadioButton(QStringLiteral("nF"), this);
+  microfarad_ = new QRadioButton(q("µF"), this);
+  nano->setChecked(true);
+  layout->addWidget(nano);
+  layout->addWidget(microfarad_);
+  auto* help = new QPushButton(QStringLiteral("?"), this);
+  connect(help, &QPushButton::clicked, this, [this] { HelpPictureDialog(online::kSlotIea, this).exec(); });
+  layout->addWidget(help);
+  layout->addWidget(okCancel(this, false));
+}
+
+void CapacitanceDialog::accept() {
+  bool ok = false;
+  double v = value_->text().replace(',', '.').toDouble(&ok);
+  auto iea = ok ? online::ieaFromCapacitance(v, microfarad_->isChecked()) : std::nullopt;
+  if (!iea) {
+    app::MsgBox(app::kMbError, "%s", online::kWrongCapacitance);
+    return;
+  }
+  iea_ = *iea;
+  QDialog::accept();
+}
+
+LimitsEditorDialog::LimitsEditorDialog(online::LimitsDialog& limits, QWidget* parent) : QDialog(parent), limits_(limits) {
+  setObjectName(QStringLiteral("limitsEditor"));
+  setWindowTitle(q(online::LimitsDialog::kTitle));
+  auto* layout = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  for (int column = 0; column < 4; ++column)
+    grid->addWidget(new QLabel(q(online::LimitsDialog::columnCaption(column)), this), 0, 1 + column * 2);
+  for (int row = 0; row < 5; ++row) grid->addWidget(new QLabel(q(online::LimitsDialog::rowCaption(row)), this), 1 + row, 0);
+  for (const auto& cell : online::LimitsDialog::cells()) {
+    auto* edit = new QLineEdit(q(limits.edits[cell.editId].c_str()), this);
+    edit->setObjectName(QStringLiteral("limit%1").arg(cell.editId));
+    edit->setMaximumWidth(90);
+    auto* unit = new QLabel(q(limits.units[cell.editId + 100].c_str()), this);
+    grid->addWidget(edit, 1 + cell.row, 1 + cell.column * 2);
+    grid->addWidget(unit, 1 + cell.row, 2 + cell.column * 2);
+    edit->setVisible(!cell.hidden);
+    unit->setVisible(!cell.hidden);
+    edits_[cell.editId] = edit;
+  }
+  layout->addLayout(grid);
+  layout->addWidget(okCancel(this, false));
+}
+
+void LimitsEditorDialog::accept() {
+  for (auto& [id, edit] : edits_) limits_.edits[id] = edit->text().toUtf8().toStdString();
+  if (!limits_.ok()) {
+    if (auto it = edits_.find(limits_.focus); it != edits_.end()) it->second->setFocus();
+    return;
+  }
+  QDialog::accept();
+}
+
+bool HelpPictureDialog::hasPicture(int slot) {
+  return slot == online::kSlotRsl || slot == online::kSlotRiso || slot == online::kSlotIea ||
+         slot == online::kSlotIs || slot == online::kSlotIdiff;
+}
+
+HelpPictureDialog::HelpPictureDialog(int slot, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("helpPicture"));
+  setWindowTitle(QStringLiteral("Hilfe"));
+  // The tester on the left, the appliance on the right, and how they are connected for the
+  // measurement.
+  QPixmap picture(420, 220);
+  picture.fill(Qt::white);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::black, 2));
+  p.drawRect(20, 40, 120, 140);
+  p.drawText(QRect(20, 40, 120, 30), Qt::AlignCenter, QString::fromUtf8("Prüfgerät"));
+  p.drawRect(280, 40, 120, 140);
+  p.drawText(QRect(280, 40, 120, 30), Qt::AlignCenter, QStringLiteral("Gerät"));
+  p.drawEllipse(QPoint(80, 130), 22, 22);  // the mains socket of the tester
+  const char* title = "";
+  switch (slot) {
+    case online::kSlotRsl:
+      title = "Schutzleiterwiderstand: Stecker einstecken, Sonde an berührbare Metallteile";
+      p.drawLine(102, 130, 280, 130);
+      p.setPen(QPen(Qt::darkGreen, 2, Qt::DashLine));
+      p.drawLine(140, 70, 320, 90);
+      break;
+    case online::kSlotRiso:
+      title = "Isolationswiderstand: L/N gegen PE, Gerät eingeschaltet";
+      p.drawLine(102, 120, 280, 120);
+      p.drawLine(102, 140, 280, 140);
+      p.drawText(200, 112, QStringLiteral("500 V"));
+      break;
+    case online::kSlotIea:
+      title = "Ersatzableitstrom: L/N kurzgeschlossen gegen PE";
+      p.drawLine(102, 130, 280, 130);
+      p.drawText(190, 122, QStringLiteral("~ 230 V"));
+      break;
+    case online::kSlotIs:
+      title = "Berührungsstrom: Sonde an berührbare leitfähige Teile, Gerät in Betrieb";
+      p.drawLine(102, 130, 280, 130);
+      p.setPen(QPen(Qt::red, 2, Qt::DashLine));
+      p.drawLine(140, 70, 320, 90);
+      break;
+    default:
+      title = "Differenzstrom: Gerät in Betrieb an der Prüfdose, beide Steckerstellungen";
+      p.drawLine(102, 125, 280, 125);
+      p.drawLine(102, 135, 280, 135);
+      p.drawEllipse(QPoint(190, 130), 18, 18);
+      break;
+  }
+  p.setPen(Qt::black);
+  p.drawText(QRect(10, 190, 400, 28), Qt::AlignCenter | Qt::TextWordWrap, QString::fromUtf8(title));
+  p.end();
+  auto* layout = new QVBoxLayout(this);
+  auto* label = new QLabel(this);
+  label->setPixmap(picture);
+  layout->addWidget(label);
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  layout->addWidget(ok);
+}
+
+}  // namespace gui

@@ -1,0 +1,316 @@
+// The test station as an automated test line runs it: the real tarnovw, headless, as a station
+// (pmode 1) with a valid limits file, the tester simulator playing an RZTH on a pseudo-terminal,
+// and an answer script that works the test dialog.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <map>
+
+#include "online/limits_table.h"
+#include "online/test_data_file.h"
+#include "online_test_support.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+
+extern char** environ;
+
+namespace online {
+namespace {
+
+// testersim in a process of its own; the first line of its output names its device.
+class Simulator {
+ public:
+  Simulator(const std::string& folder, std::vector<std::string> args) {
+    out_ = folder + "/sim.out";
+    std::vector<std::string> argv = {std::string(TNV_BIN_DIR) + "/testersim"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, cargv[0], &actions, nullptr, cargv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    // The device is there once its line is written (at most a few seconds).
+    for (int i = 0; i < 100 && pid_ > 0; ++i) {
+      std::string text = platform::readFile(out_).value_or("");
+      if (size_t nl = text.find('\n'); nl != std::string::npos) {
+        device_ = text.substr(0, nl);
+        break;
+      }
+      platform::RealClock().sleepMs(50);
+    }
+  }
+  ~Simulator() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& device() const { return device_; }
+
+ private:
+  std::string out_, device_;
+  pid_t pid_ = -1;
+};
+
+// One record line of a data file: field number to value.
+std::vector<std::map<int, std::string>> recordsOf(const std::string& file) {
+  std::vector<std::map<int, std::string>> out;
+  size_t pos = file.find("\r\n");
+  while (pos != std::string::npos && pos + 2 < file.size()) {
+    size_t end = file.find("\r\n", pos + 2);
+    std::string line = file.substr(pos + 2, end - pos - 2);
+    std::map<int, std::string> record;
+    size_t start = 0;
+    for (;;) {
+      size_t nul = line.find('\0', start);
+      std::string token = line.substr(start, nul - start);
+      if (size_t comma = token.find(','); comma != std::string::npos)
+        record[std::atoi(token.c_str())] = token.substr(comma + 1);
+      if (nul == std::string::npos) break;
+      start = nul + 1;
+    }
+    out.push_back(record);
+    pos = end;
+  }
+  return out;
+}
+
+class StationCli : public testing::OnlineTest {
+ protected:
+  void SetUp() override {
+    OnlineTest::SetUp();
+    home = tmp + "/home";
+    prog = tmp + "/prog/";
+    data = tmp + "/data/";
+    platform::makeDirs(home + "/.config/tarnovw");
+    platform::makeDirs(prog);
+    platform::makeDirs(data);
+    // A valid limits file (the delivered values) beside the program.
+    ASSERT_TRUE(platform::writeFileAtomic(prog + "TARNOVWL1.DAT", encodeLimitsFile(LimitsTable())));
+    // A data folder is defined, so the first-start question does not come.
+    platform::writeFileAtomic(home + "/.config/tarnovw/HKCU.keys", "[Software\\TNV_TNV\\TARNOVW]\n1 \"datapath\" \"" +
+                                                                      data + "\"\n1 \"lfn_PP\" \"" + data + "\"\n1 \"comport\" \"1\"\n");
+  }
+
+  int run(const std::string& device, const std::vector<std::string>& script, int pmode = 1,
+          const std::string& args = "") {
+    platform::writeFileAtomic(home + "/.config/tarnovw/TARNOVW.INI",
+                              "[TARNOVW]\npmode=" + std::to_string(pmode) + "\n[PORTS]\nCOM1=" +
+                                  (device.empty() ? tmp + "/no-such-tty" : device) + "\n");
+    std::string text;
+    for (const auto& l : script) text += l + "\n";
+    platform::writeFileAtomic(tmp + "/script.txt", text);
+    std::string err = tmp + "/stderr.txt";
+    std::string cmd = "cd '" + tmp + "' && env TARNOVW_UI=headless HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+                      "/.config' TMPDIR='" + tmp + "' XDG_RUNTIME_DIR='" + tmp + "' TARNOVW_PROGRAM_DIR='" + prog +
+                      "' TARNOVW_ANSWERS_FILE='" + tmp + "/script.txt' timeout 150 " + std::string(TNV_BIN_DIR) +
+                      "/tarnovw " + args + " 2>'" + err + "' </dev/null";
+    int status = std::system(cmd.c_str());
+    errText = platform::readFile(err).value_or("");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The opening of every script: the tester's name, the appliance, the configuration with the
+  // company, the tester serial and COM1.
+  static std::vector<std::string> opening(const std::string& serial) {
+    return {"Muster", "set Fabr.-Nr.=" + serial, "set Auftrag-Nr.=4711", "press Konfiguration",
+            "set Firma, Standort:=Prüfstelle Nord", "set Prüfgerät-Seriennummer:=73Q40212",
+            "choose Default Schnittstelle:=COM1", "press OK"};
+  }
+  static void add(std::vector<std::string>& script, std::vector<std::string> more) {
+    script.insert(script.end(), more.begin(), more.end());
+  }
+  static void waits(std::vector<std::string>& script, int n) {
+    for (int i = 0; i < n; ++i) script.push_back("wait");
+  }
+
+  std::string home, prog, data, errText;
+};
+
+TEST_F(StationCli, APassingRzthTestIsSavedWithItsValuesAndTheOrderResult) {
+  Simulator sim(tmp, {"--online", "rzth", "--repeats", "6", "--interval", "300"});
+  ASSERT_FALSE(sim.device().empty());
+  auto script = opening("GER-1");
+  waits(script, 10);
+  add(script, {"press Speichern", "ok", "press Schließen"});
+  EXPECT_EQ(run(sim.device(), script), 0) << errText;
+
+  std::string file = platform::readFile(data + "GER-1.pm").value_or("");
+  ASSERT_EQ(file.rfind("VDE0LX5,2.01\r\n", 0), 0u) << errText;
+  auto records = recordsOf(file);
+  ASSERT_EQ(records.size(), 1u);
+  auto& r = records[0];
+  EXPECT_EQ(r[3], "0.120 Ohm");
+  EXPECT_EQ(r[4], "max 0.300 Ohm");
+  EXPECT_EQ(r[7], "2.50 MOhm");
+  EXPECT_EQ(r[8], "min 1.0 MOhm");
+  EXPECT_EQ(r[19], "0.50 mA");
+  EXPECT_EQ(r[20], "max 3.5 mA");
+  EXPECT_EQ(r[151], "OK");
+  EXPECT_EQ(r[157], "OK");
+  EXPECT_EQ(r[159], "OK");
+  EXPECT_EQ(r[208], "Muster");
+  EXPECT_EQ(r[217], "4711");
+  EXPECT_EQ(r[320], ansiValueToOem(ansi("Prüfstelle Nord")));  // data files hold OEM text
+  std::string ams = platform::readFile(data + "AMS/VDE/4711.vde").value_or("");
+  EXPECT_EQ(ams.rfind("1;\r\nErgebnis:OK;\r\nAuftrags-Nr.:4711;\r\nFabr.-Nr.:GER-1;", 0), 0u) << ams;
+  EXPECT_NE(errText.find("Sound: end.wav"), std::string::npos) << errText;
+}
+
+TEST_F(StationCli, AFailingRzthTestIsSavedAsFailedWithItsDefects) {
+  Simulator sim(tmp, {"--online", "rzth", "--fail", "--repeats", "6", "--interval", "300"});
+  ASSERT_FALSE(sim.device().empty());
+  auto script = opening("GER-2");
+  waits(script, 10);
+  // Saving a failed appliance offers the defects list.
+  add(script, {"press Speichern", "ok", "check Gefahr vor elektrischen Schlag",
+               "set Weitere Mängel:=Stecker; gebrochen", "press OK", "press Schließen"});
+  EXPECT_EQ(run(sim.device(), script), 0) << errText;
+
+  auto records = recordsOf(platform::readFile(data + "GER-2.pm").value_or(""));
+  ASSERT_EQ(records.size(), 1u) << errText;
+  auto& r = records[0];
+  EXPECT_EQ(r[151], "F");
+  EXPECT_EQ(r[159], "F");
+  EXPECT_EQ(r[242], "Gefahr vor elektrischen Schlag");
+  EXPECT_EQ(r[248], ansiValueToOem(ansi("Weitere Mängel: Stecker, gebrochen")));
+  EXPECT_NE(errText.find("Sound: false.wav"), std::string::npos) << errText;
+  EXPECT_EQ(platform::readFile(data + "AMS/VDE/4711.vde").value_or("?")[0], '0');
+}
+
+TEST_F(StationCli, WithoutATesterTheValuesAreTypedAndAPathInTheSerialNeverLeavesTheDataFolder) {
+  auto script = opening("../../draussen");
+  // No tester on COM1: the dialog goes on in manual mode; the failed record is saved after the
+  // defects list was offered, then its history is shown.
+  add(script, {"wait", "set RSL=0.2", "press Speichern", "ok", "press OK", "press Schließen"});
+  EXPECT_EQ(run("", script), 0) << errText;
+  EXPECT_FALSE(platform::fileExists(tmp + "/draussen.pm"));
+  EXPECT_FALSE(platform::fileExists(tmp + "/data/draussen.pm"));
+  auto records = recordsOf(platform::readFile(data + ".._.._draussen.pm").value_or(""));
+  ASSERT_EQ(records.size(), 1u) << errText;
+  EXPECT_EQ(records[0][27], ".._.._draussen");
+  EXPECT_EQ(records[0][3], "0.2 Ohm");
+  EXPECT_EQ(records[0][210], "1");  // typed in
+  EXPECT_EQ(records[0][159], "F");
+}
+
+TEST_F(StationCli, SavingNothingHistoryWithoutSerialAndCancelKeepTheDialog) {
+  EXPECT_EQ(run("", {"Muster", "press Speichern", "press Historie", "set Typ=Bohrer", "press Schließen", "cancel",
+                     "press Historie", "cancel", "press Schließen", "no"}),
+            0);
+  size_t nothing = errText.find("MsgBox: Keine Daten zum Speichern.");
+  size_t noSerial = errText.find("MsgBox: Feld Fabr.No. angeben!");
+  size_t changed = errText.find("MsgBox: Daten wurden geändert.\\nAktuellen Datensatz speichern?\nAnswer: cancel");
+  EXPECT_NE(nothing, std::string::npos) << errText;
+  EXPECT_LT(nothing, noSerial) << errText;
+  EXPECT_NE(changed, std::string::npos) << errText;
+  EXPECT_NE(errText.find("Action: press Historie", changed), std::string::npos) << errText;  // still open
+  EXPECT_EQ(errText.find("Script:"), std::string::npos) << errText;
+  EXPECT_TRUE(std::filesystem::is_empty(data));
+}
+
+TEST_F(StationCli, ATesterUnpluggedInTheMiddleKeepsWhatWasMeasured) {
+  // The tester goes silent after the first steps.
+  Simulator sim(tmp, {"--online", "rzth", "--silence-after", "20", "--repeats", "4", "--interval", "300"});
+  ASSERT_FALSE(sim.device().empty());
+  auto script = opening("GER-5");
+  waits(script, 5);
+  add(script, {"set Typ=Bohrer", "press Speichern", "ok", "press OK", "press Schließen"});
+  EXPECT_EQ(run(sim.device(), script), 0) << errText;
+  auto records = recordsOf(platform::readFile(data + "GER-5.pm").value_or(""));
+  ASSERT_EQ(records.size(), 1u) << errText;
+  EXPECT_EQ(records[0][7], "2.50 MOhm");  // measured before the line went quiet
+  EXPECT_EQ(records[0][159], "F");         // the rest of the test is missing
+  EXPECT_EQ(records[0][211], "Bohrer");
+}
+
+TEST_F(StationCli, ADataFileThatCannotBeWrittenKeepsTheRecordInTheDialog) {
+  // A folder stands where the appliance's file would go: it cannot be written.
+  platform::makeDirs(data + "GER-6.pm");
+  auto script = opening("GER-6");
+  add(script, {"wait", "set RSL=0.1", "press Speichern", "ok", "press OK", "press Speichern", "cancel",
+               "press Schließen", "no"});
+  EXPECT_EQ(run("", script), 0) << errText;
+  size_t failed = errText.find("MsgBox: Die Datei");
+  ASSERT_NE(failed, std::string::npos) << errText;
+  // The dialog came back with the record still to be saved: Save asks again.
+  EXPECT_NE(errText.find("Aktuellen Datensatz speichern?\nAnswer: cancel", failed), std::string::npos) << errText;
+}
+
+TEST_F(StationCli, ALineThatNamesNoControlEndsTheRunWithAMessage) {
+  auto script = opening("GER-4");
+  add(script, {"press Weiter"});
+  EXPECT_EQ(run("", script), 2);
+  EXPECT_NE(errText.find("Script: 'press Weiter' names no control of the dialog \"LUXATOR 5 FUNK/IR\""),
+            std::string::npos)
+      << errText;
+  EXPECT_FALSE(platform::fileExists(data + "GER-4.pm"));
+}
+
+TEST_F(StationCli, SetlimitOpensTheEditorAndAConfirmedValueIsThereAtTheNextStart) {
+  std::string before = platform::readFile(prog + "TARNOVWL1.DAT").value_or("");
+  // A limit without its operator is refused and the dialog stays; Cancel leaves the file alone.
+  EXPECT_EQ(run("", {"set RSL I=0.4", "press OK", "press Abbrechen"}, 1, "/setlimit"), 0) << errText;
+  EXPECT_NE(errText.find("MsgBox: Unzulässiger Grenzwert. '<' oder '>' und einen Wert eingeben."), std::string::npos)
+      << errText;
+  EXPECT_EQ(platform::readFile(prog + "TARNOVWL1.DAT").value_or(""), before);
+
+  EXPECT_EQ(run("", {"set RSL I=<= 0,4", "set IDIFF IHz<=3,5kW=<=5", "press OK"}, 1, "/setlimit"), 0) << errText;
+  EXPECT_EQ(errText.find("Dialog: LUXATOR 5 FUNK/IR"), std::string::npos) << errText;  // only the editor
+  LimitsTable table;
+  ASSERT_EQ(LoadLimitsFile(table, prog + "TARNOVWL1.DAT"), 1);
+  EXPECT_EQ(table.cell(0, kColumnI), "<=0,4");
+  EXPECT_EQ(table.cell(4, kColumnHeatingUpTo3k5), "<=5");
+  EXPECT_EQ(table.cell(1, kColumnII), ">=2");
+}
+
+// Outside a test station the same command runs the simple reading dialog; pmode 2 reads the
+// LUXATOR 5 radio records with their address.
+TEST_F(StationCli, TheSimpleDialogTakesRecordsThatArriveTwiceAndAppendsOneRecordAtTheEnd) {
+  Simulator sim(tmp, {"--online", "lx5", "--repeats", "3", "--interval", "200"});
+  ASSERT_FALSE(sim.device().empty());
+  std::string target = tmp + "/lx5.pm";
+  std::vector<std::string> script = {"set ID-Nr=ABC"};
+  waits(script, 6);
+  add(script, {"press Neue Prüfung", "set ID-Nr=DEF", "check II", "press Ende"});
+  EXPECT_EQ(run(sim.device(), script, 2, "/x '" + target + "'"), 0) << errText;
+  std::string file = platform::readFile(target).value_or("");
+  for (char& c : file)
+    if (c == '\r') c = '\0';  // a read target separates its fields with CR
+  for (size_t at = 0; (at = file.find(std::string("\0\n", 2), at)) != std::string::npos;) file.replace(at, 2, "\r\n");
+  auto records = recordsOf("VDE0LX5,2.01\r\n" + file.substr(file.find('\n') + 1));
+  ASSERT_EQ(records.size(), 2u) << errText;
+  EXPECT_EQ(records[0][27], "ABC");
+  EXPECT_EQ(records[0][3], "0.12 Ohm");
+  EXPECT_EQ(records[0][4], "max 0.3 Ohm");
+  EXPECT_EQ(records[0][13], "0.100 mA");
+  EXPECT_EQ(records[0][159], "OK");
+  // The second appliance: class II without RISO and IDIFF does not pass.
+  EXPECT_EQ(records[1][27], "DEF");
+  EXPECT_EQ(records[1][110], "II");
+  EXPECT_EQ(records[1][159], "F");
+}
+
+TEST_F(StationCli, AnExtensionLeadOf15mHasTheRslLimitOfHalfAnOhm) {
+  std::string target = tmp + "/lead.pm";
+  Simulator sim(tmp, {"--online", "lx5", "--repeats", "3", "--interval", "200"});
+  EXPECT_EQ(run(sim.device(), {"set ID-Nr=LTG-1", "check Verl.Ltg", "choose L <==15", "choose A ==1.5", "press Ende"}, 2,
+                "/x '" + target + "'"),
+            0)
+      << errText;
+  std::string file = platform::readFile(target).value_or("");
+  EXPECT_NE(file.find("\r4,max 0.5 Ohm\r"), std::string::npos) << file << errText;
+  EXPECT_NE(file.find("\r201,15\r"), std::string::npos) << file;
+  EXPECT_NE(file.find("\r110,Verl.Ltg\r"), std::string::npos) << file;
+}
+
+}  // namespace
+}  // namespace online

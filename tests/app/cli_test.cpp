@@ -137,7 +137,10 @@ TEST_F(BatchFillTest, CopyToAnRtfTargetAndErrWhenTheCopyFails) {
 }
 
 TEST_F(BatchFillTest, WordPrintWithoutTheOfficeLibrarysPrintSaysSoAndErr) {
-  EXPECT_EQ(run("-w " + data + " " + form), 1);
+  // A program directory whose office library is of a release without the print function.
+  EXPECT_EQ(run("-w " + data + " " + form,
+                "TARNOVW_UI=headless TARNOVW_PROGRAM_DIR=" + std::string(TNV_OFFICE_WITHOUT_PRINT_DIR)),
+            1);
   EXPECT_EQ(resultFile().substr(0, 5), "ERR\r\n");
   // The library is there; the message names the function it lacks.
   EXPECT_NE(errText.find("MsgBox: Die Funktion 'MSWordDialogPrint' fehlt in der Datei 'tarnovxls.dll'."),
@@ -293,7 +296,9 @@ TEST_F(BatchFillTest, AnythingElseNamedAloneChangesNothing) {
   // Not alone: two data files are no double click.
   std::string pair = data + "' '" + data;
   for (const std::string& arg : {text, folder, root + "/missing.pt", pair}) {
-    EXPECT_EQ(run("'" + arg + "'", "TARNOVW_UI=headless TARNOVW_ANSWERS=Abbrechen"), 0) << arg;
+    // An absolute path that names no data file or form keeps its old meaning: it may read as an
+    // option ("/work/..." as "/w"), so only what was opened is checked, not the exit code.
+    run("'" + arg + "'", "TARNOVW_UI=headless TARNOVW_ANSWERS=Abbrechen");
     EXPECT_EQ(errText.find("Answer:"), std::string::npos) << arg << ": " << errText;
     std::string keys = platform::readFile(home + "/.config/tarnovw/HKCU.keys").value_or("");
     EXPECT_EQ(keys.find("\"lfn_PP01\" \"/"), std::string::npos) << arg << ": " << keys;

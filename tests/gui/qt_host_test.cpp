@@ -4,23 +4,25 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <QtTest>
 
 #include "gui/qt_host.h"
 #include "platform/files.h"
 
 // Presses a button of the next message box once it is up, as a person would.
-static void pressWhenShown(const QString& text) {
-  QTimer::singleShot(0, [text] {
+static void pressWhenShown(const QString& text, std::function<void()> then = nullptr) {
+  QTimer::singleShot(0, [text, then] {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
         for (QAbstractButton* b : box->buttons())
           if (b->text().remove('&') == text) {
             b->click();
+            if (then) then();
             return;
           }
       }
-    pressWhenShown(text);
+    pressWhenShown(text, then);
   });
 }
 
@@ -82,8 +84,8 @@ class QtHostTest : public QObject {
 
     chooseWhenShown(QString::fromStdString(existing));
     grabWhenShown("qt_host_overwrite_question.png");
-    pressWhenShown("No");
-    QTimer::singleShot(50, [other] { chooseWhenShown(QString::fromStdString(other)); });
+    // The dialog comes back after the "No": only then is the other name typed.
+    pressWhenShown("No", [other] { chooseWhenShown(QString::fromStdString(other)); });
     auto answer = host.saveFile(r);
     QVERIFY(answer.has_value());
     QCOMPARE(QString::fromStdString(answer->path), QString::fromStdString(other));

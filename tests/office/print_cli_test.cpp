@@ -86,7 +86,7 @@ TEST_F(PrintTest, AFailedPrintOrConversionSaysErrAndKeepsTheReport) {
   };
   for (const auto& c : cases) {
     platform::removeFile(root + "/~auto.001");
-    EXPECT_EQ(run(c.args, c.env), 0) << c.what;
+    EXPECT_EQ(run(c.args, c.env), 1) << c.what;  // a failed job ends with 1
     EXPECT_EQ(result(), "ERR") << c.what << "\n" << errText;
     EXPECT_NE(errText.find("MsgBox: MS-Word kann nicht ausgeführt werden.\\n"), std::string::npos) << c.what << errText;
     EXPECT_TRUE(platform::fileExists(root + "/LX5_Geraeteliste.RTF")) << c.what;

@@ -3,6 +3,7 @@
 #include "app/dumplog.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
+#include "app/program.h"
 #include "app/settings.h"
 #include "data/saving.h"
 #include "report/form_files.h"
@@ -66,9 +67,12 @@ int ValueTest::TestRecord(long index) {
   }
 
   bool showAnyway = false;
-  ui::RetryLoop retry("ValTest");  // a failed limit check shows the values again
+  // A failed limit check shows the values again. A person at the dialog ends that loop; a script
+  // that answers through the button box and has run out of answers would never end it.
+  ui::RetryLoop retry("ValTest");
+  const bool dialogShown = app::presenters().has<ValueTestForm>();
   for (;;) {
-    if (!retry.again()) return kCancelled;
+    if (!dialogShown && !retry.again()) return kCancelled;
     // 5. The dialog, unless "Auto" was chosen (a failed check shows it again all the same).
     if (state_.answer != kAuto || showAnyway) {
       ValueTestForm form(table, fields, index + 1);

@@ -373,6 +373,9 @@ TEST_F(Kit, AMissingSecondDiskEndsAnUnattendedRun) {
 }
 
 TEST_F(Kit, TheKitOfTheBuildInstallsItsPrograms) {
+  // A kit without tarnovw is refused as installing no program; builds without the front ends
+  // (the sanitized one) make no tarnovw.
+  if (!fs::exists(std::string(TNV_BIN_DIR) + "/tarnovw")) GTEST_SKIP() << "this build makes no tarnovw";
   // A snapshot of the program directory: other tests may add or remove files there meanwhile.
   std::string snapshot = dir("build-bin");
   std::error_code ec;

@@ -56,7 +56,7 @@ install -m0644 packaging/de.velmark.tarnovw.metainfo.xml "$root/usr/share/metain
 install -m0644 packaging/tarnovw.svg "$root/usr/share/icons/hicolor/scalable/apps/tarnovw.svg"
 install -m0644 packaging/copyright "$root/usr/share/doc/tarnovw/copyright"
 install -m0644 packaging/lintian-overrides "$root/usr/share/lintian/overrides/tarnovw"
-for page in tarnovw testersim tnvmon; do
+for page in tarnovw testersim tnvmon tnvdde; do
   gzip -9n <"packaging/$page.1" >"$root/usr/share/man/man1/$page.1.gz"
 done
 {

@@ -1,33 +1,19 @@
-// Stand-in for the device driver library TARNOVWDR.DLL. So far it only lists the ports of this
-// machine; the reading, converting and sending functions come later, and the program copes with
-// their absence.
-#include <cstdarg>
-#include <cstdio>
+// Stand-in for the device driver library TARNOVWDR.DLL: the start functions and the port list.
+// Each tester family has a file of its own; the program copes with any function that is missing.
 #include <string>
 #include <vector>
 
+#include "driver_log.h"
+
 #include "device/port_table.h"
 #include "platform/paths.h"
+#include "ui/host.h"
 
 namespace {
 
-typedef void (*LogFunction)(const char* format, ...);
-LogFunction g_log = nullptr;
-int g_runMode = 0;
+using drv::log;
 
-// Lines go to the program's dump log as ready text; '%' is doubled so that the log function,
-// which formats its first argument, prints it as it is.
-void log(const char* format, ...) {
-  if (!g_log) return;
-  char line[1000];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  std::string safe;
-  for (const char* p = line; *p; ++p) safe += *p == '%' ? std::string("%%") : std::string(1, *p);
-  g_log(safe.c_str());
-}
+int g_runMode = 0;  // kept for the program's sake; the stand-in behaves the same in every mode
 
 std::string iniPath() { return platform::configDir() + "TARNOVW.INI"; }
 
@@ -35,11 +21,15 @@ std::string iniPath() { return platform::configDir() + "TARNOVW.INI"; }
 
 extern "C" {
 
-int START_TESCIK(LogFunction logFunction) {
-  g_log = logFunction;
+int START_TESCIK(drv::LogFunction logFunction) {
+  drv::setLogFunction(logFunction);
   log("TARNOVWDR START (stand-in) ini:<%s>\r\n", iniPath().c_str());
   return 1;
 }
+
+// The library's message boxes, progress dialogs and questions appear through the program's UI
+// (without it: the headless Host of the library's own copy).
+void SET_UI_HOST(void* host) { ui::setHost(static_cast<ui::Host*>(host)); }
 
 int SET_RUN_MODE(int mode) {
   g_runMode = mode;

@@ -15,6 +15,7 @@ inline constexpr const char* kDriverLibrary = "TARNOVWDR.DLL";
 extern "C" {
 typedef int (*StartTescikFn)(app::LogFunction log);
 typedef int (*SetRunModeFn)(int mode);
+typedef void (*SetUiHostFn)(void* host);
 typedef int (*FindComPortsFn)(int flag, int* ports, int capacity);
 typedef int (*ProgressCallback)(int position, int total);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "device/driver_library.h"
 #include "device/port_selection.h"
 
 namespace device {
@@ -13,7 +14,6 @@ inline constexpr int kKalorinCFilterIndex = 2;  // .pt
 
 extern "C" {
 typedef int (*ReadKalorinCFn)(void* owner, int portIndex, const char* imageFile, const char* dataFile);
-typedef void (*SetUiHostFn)(void* host);
 typedef int (*LastReadTextModeFn)();
 }
 

@@ -91,6 +91,7 @@ class StationWindow : public QDialog, public online::GuidedTestView {
   QLineEdit* testField_ = nullptr;
   QPushButton* testButton_ = nullptr;
   QPushButton* rzthButton_ = nullptr;
+  QPushButton* memButton_ = nullptr;
   struct Row {
     QWidget* caption;
     QPushButton* help;
@@ -103,16 +104,6 @@ class StationWindow : public QDialog, public online::GuidedTestView {
     QLineEdit* second;
   };
   std::map<int, Row> rows_;
-};
-
-// The station's windows on the desktop: each test dialog is a StationWindow.
-class DesktopStation : public online::StationWindows {
- public:
-  explicit DesktopStation(QWidget* owner) : owner_(owner) {}
-  int showGuidedTest(online::GuidedTestState& state, online::StationRun& run) override;
-
- private:
-  QPointer<QWidget> owner_;
 };
 
 }  // namespace gui

@@ -132,6 +132,27 @@ class StationWindowTest : public QObject {
     QCOMPARE(window.exitCode(), kExitSave | kSaveFirst);
   }
 
+  void restartingTheMeasurementClearsItsValue() {
+    StationWindow window(state_, run_);
+    QVERIFY(window.openTest());
+    window.show();
+    QVERIFY(window.findChild<QPushButton*>("amsImport")->isVisible());
+    playTest(window, true);
+    QVERIFY(window.findChild<QPushButton*>("mem")->isVisible());  // the RZTH has a memory
+    const int slot = state_.currentSlot;
+    QVERIFY(slot >= 0);
+    const int field = slotInfo(slot).valueField;
+    QVERIFY(state_.record.hasText(field));
+    world_.host().addAnswer("no");
+    QTest::mouseClick(window.findChild<QPushButton*>("restartMeasurement"), Qt::LeftButton);
+    QVERIFY(state_.record.hasText(field));
+    world_.host().addAnswer("yes");
+    QTest::mouseClick(window.findChild<QPushButton*>("restartMeasurement"), Qt::LeftButton);
+    QCOMPARE(world_.host().shown().back(), std::string("Messung neu starten?"));
+    QVERIFY(!state_.record.hasText(field));
+    QVERIFY(state_.record.hasText(slotInfo(kSlotRsl).valueField) || slot == kSlotRsl);  // the others stay
+  }
+
   void aFailingIdiffPlaysTheFalseSound() {
     StationWindow window(state_, run_);
     QVERIFY(window.openTest());
@@ -235,6 +256,18 @@ class StationWindowTest : public QObject {
     ReasonsDialog reasons(state_, &window);
     reasons.show();
     saveScreenshot(&reasons, "station_reasons");
+    // OK without a reason stays; a reason and the confirmation write it into the record.
+    reasons.accept();
+    QVERIFY(reasons.isVisible());
+    QVERIFY(!state_.record.hasText(222));
+    QTest::mouseClick(reasons.findChild<QCheckBox*>("reason222"), Qt::LeftButton);
+    QTest::mouseClick(reasons.findChild<QCheckBox*>("reason224"), Qt::LeftButton);
+    QVERIFY(reasons.findChild<QCheckBox*>("line2")->isChecked());  // the PE line comes with its reason
+    world_.host().addAnswer("yes");
+    reasons.accept();
+    QCOMPARE(state_.record.get(222), std::string("- Anschlusskabel zu kurz"));
+    QCOMPARE(state_.record.get(226), std::string("6"));
+    QVERIFY(state_.hardToReach);
     DefectsListDialog defects(state_.record, false, &window);
     auto boxes = defects.findChildren<QCheckBox*>();
     QCOMPARE(boxes.size(), 10);

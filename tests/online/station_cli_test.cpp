@@ -272,44 +272,104 @@ TEST_F(StationCli, SetlimitOpensTheEditorAndAConfirmedValueIsThereAtTheNextStart
   EXPECT_EQ(table.cell(1, kColumnII), ">=2");
 }
 
-// Outside a test station the same command runs the simple reading dialog; pmode 2 reads the
-// LUXATOR 5 radio records with their address.
-TEST_F(StationCli, TheSimpleDialogTakesRecordsThatArriveTwiceAndAppendsOneRecordAtTheEnd) {
-  Simulator sim(tmp, {"--online", "lx5", "--repeats", "3", "--interval", "200"});
+TEST_F(StationCli, HistoryOfTheOrderAndThePrintedProtocolOpenedInTheEditor) {
+  ASSERT_TRUE(platform::writeFileAtomic(
+      prog + "MWS.FRM",
+      platform::readFile(std::string(TNV_SOURCE_DIR) + "/tests/online/fixtures/MWS.FRM").value_or("")));
+  auto script = opening("GER-9");
+  // Saved by hand (no tester), then a new test of the same appliance shows its history for the
+  // order and prints the protocol from there.
+  add(script, {"wait", "set RSL=0.2", "press Speichern", "ok", "press OK", "press Neue Prüfung", "press Historie", "yes",
+               "press Drucken", "press Schließen"});
+  EXPECT_EQ(run("", script), 0) << errText;
+  EXPECT_NE(errText.find("MsgBox: Soll die Historie nur für die selektierte Auftragsnummer ausgeführt werden?\n"
+                         "Answer: yes"),
+            std::string::npos)
+      << errText;
+  size_t edit = errText.find("\nEdit: ");
+  ASSERT_NE(edit, std::string::npos) << errText;
+  EXPECT_NE(errText.find(prog + "GER-9.000", edit), std::string::npos) << errText;
+  // A protocol of the station is a scratch file: it goes when the program ends.
+  EXPECT_FALSE(platform::fileExists(prog + "GER-9.000"));
+  EXPECT_EQ(recordsOf(platform::readFile(data + "GER-9.pm").value_or("")).size(), 1u);
+}
+
+// Outside a test station the same command runs the simple reading dialog. With pmode 0 the
+// receiver sends its plain records (the value and its type, no address); with any other pmode the
+// records carry the tester's address.
+class SimpleCli : public StationCli {
+ protected:
+  // Runs the simple dialog into a read target file and returns its records.
+  std::vector<std::map<int, std::string>> runSimple(const std::string& device, const std::vector<std::string>& script,
+                                                    int pmode) {
+    std::string target = tmp + "/lx5.pm";
+    EXPECT_EQ(run(device, script, pmode, "/x '" + target + "'"), 0) << errText;
+    targetText = platform::readFile(target).value_or("");
+    // A read target separates its fields with CR; make it a data file line for recordsOf.
+    std::string file = targetText;
+    for (char& c : file)
+      if (c == '\r') c = '\0';
+    for (size_t at = 0; (at = file.find(std::string("\0\n", 2), at)) != std::string::npos;) file.replace(at, 2, "\r\n");
+    if (file.find('\n') == std::string::npos) return {};
+    return recordsOf("VDE0LX5,2.01\r\n" + file.substr(file.find('\n') + 1));
+  }
+  std::string targetText;
+};
+
+TEST_F(SimpleCli, PlainRecordsReceivedTwiceAreTakenAndEachEndAppendsOneRecord) {
+  Simulator sim(tmp, {"--online", "lx5-plain", "--repeats", "2", "--interval", "200"});
   ASSERT_FALSE(sim.device().empty());
-  std::string target = tmp + "/lx5.pm";
   std::vector<std::string> script = {"set ID-Nr=ABC"};
-  waits(script, 6);
+  waits(script, 5);  // RSL, RISO, IEA, IS, IDIFF
   add(script, {"press Neue Prüfung", "set ID-Nr=DEF", "check II", "press Ende"});
-  EXPECT_EQ(run(sim.device(), script, 2, "/x '" + target + "'"), 0) << errText;
-  std::string file = platform::readFile(target).value_or("");
-  for (char& c : file)
-    if (c == '\r') c = '\0';  // a read target separates its fields with CR
-  for (size_t at = 0; (at = file.find(std::string("\0\n", 2), at)) != std::string::npos;) file.replace(at, 2, "\r\n");
-  auto records = recordsOf("VDE0LX5,2.01\r\n" + file.substr(file.find('\n') + 1));
+  auto records = runSimple(sim.device(), script, 0);
   ASSERT_EQ(records.size(), 2u) << errText;
   EXPECT_EQ(records[0][27], "ABC");
   EXPECT_EQ(records[0][3], "0.12 Ohm");
   EXPECT_EQ(records[0][4], "max 0.3 Ohm");
+  EXPECT_EQ(records[0][7], "2.50 MOhm");
+  EXPECT_EQ(records[0][11], "0.50 mA");
   EXPECT_EQ(records[0][13], "0.100 mA");
+  EXPECT_EQ(records[0][19], "0.50 mA");
   EXPECT_EQ(records[0][159], "OK");
-  // The second appliance: class II without RISO and IDIFF does not pass.
+  // The second appliance, without waiting for values: class II without RISO and IDIFF does not
+  // pass.
   EXPECT_EQ(records[1][27], "DEF");
   EXPECT_EQ(records[1][110], "II");
   EXPECT_EQ(records[1][159], "F");
 }
 
-TEST_F(StationCli, AnExtensionLeadOf15mHasTheRslLimitOfHalfAnOhm) {
-  std::string target = tmp + "/lead.pm";
-  Simulator sim(tmp, {"--online", "lx5", "--repeats", "3", "--interval", "200"});
-  EXPECT_EQ(run(sim.device(), {"set ID-Nr=LTG-1", "check Verl.Ltg", "choose L <==15", "choose A ==1.5", "press Ende"}, 2,
-                "/x '" + target + "'"),
-            0)
-      << errText;
-  std::string file = platform::readFile(target).value_or("");
-  EXPECT_NE(file.find("\r4,max 0.5 Ohm\r"), std::string::npos) << file << errText;
-  EXPECT_NE(file.find("\r201,15\r"), std::string::npos) << file;
-  EXPECT_NE(file.find("\r110,Verl.Ltg\r"), std::string::npos) << file;
+TEST_F(SimpleCli, ARecordReceivedOnlyOnceIsNeverTaken) {
+  Simulator sim(tmp, {"--online", "lx5-plain", "--repeats", "1", "--interval", "200"});
+  ASSERT_FALSE(sim.device().empty());
+  auto records = runSimple(sim.device(), {"set ID-Nr=ONCE", "wait", "press Ende"}, 0);
+  ASSERT_EQ(records.size(), 1u) << errText;
+  for (int field : {3, 7, 11, 13, 19}) EXPECT_EQ(records[0].count(field), 0u) << field << " " << records[0][field];
+  EXPECT_EQ(records[0][159], "F");
+}
+
+TEST_F(SimpleCli, WithAddressesTheFirstTakenRecordChoosesTheTesterAndOthersAreIgnored) {
+  // A second receiver nearby (address 08) reports another appliance's values after each of ours.
+  Simulator sim(tmp, {"--online", "lx5", "--foreign-address", "08", "--repeats", "3", "--interval", "200"});
+  ASSERT_FALSE(sim.device().empty());
+  std::vector<std::string> script = {"set ID-Nr=ADR"};
+  waits(script, 6);  // each wait ends with a taken value: RSL, RISO, IEA, IS, IDIFF
+  add(script, {"press Ende"});
+  auto records = runSimple(sim.device(), script, 2);
+  ASSERT_EQ(records.size(), 1u) << errText;
+  EXPECT_EQ(records[0][3], "0.12 Ohm");  // 0.45 Ohm is the other tester's
+  EXPECT_EQ(records[0][7], "2.50 MOhm");
+  EXPECT_EQ(records[0][13], "0.100 mA");
+  EXPECT_EQ(records[0][19], "0.50 mA");
+  EXPECT_EQ(records[0][159], "OK");
+}
+
+TEST_F(SimpleCli, AnExtensionLeadOf15mHasTheRslLimitOfHalfAnOhm) {
+  Simulator sim(tmp, {"--online", "lx5-plain", "--repeats", "2", "--interval", "200"});
+  runSimple(sim.device(), {"set ID-Nr=LTG-1", "check Verl.Ltg", "choose L <==15", "choose A ==1.5", "press Ende"}, 0);
+  EXPECT_NE(targetText.find("\r4,max 0.5 Ohm\r"), std::string::npos) << targetText << errText;
+  EXPECT_NE(targetText.find("\r201,15\r"), std::string::npos) << targetText;
+  EXPECT_NE(targetText.find("\r110,Verl.Ltg\r"), std::string::npos) << targetText;
 }
 
 }  // namespace

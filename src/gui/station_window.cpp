@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -184,6 +185,7 @@ void StationWindow::build() {
   };
   addBox("Prüfung mit Netzspannung", mainsTest_, 3, 0, &GuidedTestState::mainsTest);
   addBox("Netzschutzleiter\nvorhanden!\nWarnhinweis\nPrüfgerät beachten!", mainsPe_, 3, 2, &GuidedTestState::mainsPe);
+  mainsPe_->setObjectName(QStringLiteral("mainsPe"));
   addBox(online::station::kHardToReachBox, hardToReach_, 3, 4, nullptr);
   connect(hardToReach_, &QCheckBox::clicked, this, [this] {
     dialog_.hardToReachBox();
@@ -408,6 +410,9 @@ void StationWindow::refresh() {
   remarks_->setText(fromAnsi(s.remarks));
   testField_->setVisible(s.inputDataTest);
   testButton_->setVisible(s.inputDataTest);
+  // Rows and captions came and went: lay out now, so no caption is drawn into a cell of the old
+  // size until the event loop gets to it (a tick's refresh runs without one in between).
+  layout()->activate();
   refreshing_ = false;
 }
 

@@ -3,6 +3,7 @@
 // plays "false.wav"; and the dialogs it opens (reasons, defects, configuration).
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -124,6 +125,9 @@ class StationWindowTest : public QObject {
     // The RZTH measures no substitute leakage current here: its row is gone.
     QVERIFY(!window.findChild<QLineEdit*>("value2")->isVisible());
     QCOMPARE(sounds_.back(), std::string("end.wav"));
+    // Every box shows its whole caption (the multi-line ones were cut at the top and bottom).
+    for (auto* box : window.findChildren<QCheckBox*>())
+      if (box->isVisible()) QVERIFY2(box->height() >= box->sizeHint().height(), qPrintable(box->text()));
     saveScreenshot(&window, "station_window_rzth_ok");
 
     // Save: the question, then the dialog closes with the save code.
@@ -260,8 +264,8 @@ class StationWindowTest : public QObject {
     reasons.accept();
     QVERIFY(reasons.isVisible());
     QVERIFY(!state_.record.hasText(222));
-    QTest::mouseClick(reasons.findChild<QCheckBox*>("reason222"), Qt::LeftButton);
-    QTest::mouseClick(reasons.findChild<QCheckBox*>("reason224"), Qt::LeftButton);
+    reasons.findChild<QCheckBox*>("reason222")->click();
+    reasons.findChild<QCheckBox*>("reason224")->click();
     QVERIFY(reasons.findChild<QCheckBox*>("line2")->isChecked());  // the PE line comes with its reason
     world_.host().addAnswer("yes");
     reasons.accept();

@@ -99,20 +99,31 @@ void ScriptedStation::waitForTester(GuidedTestDialog& d) {
     for (int slot = 0; slot < kSlotCount; ++slot) all += s.record.get(slotInfo(slot).valueField) + '\x01';
     return all;
   };
+  auto liveTexts = [&s] {
+    std::string all;
+    for (const auto& t : s.liveText) all += t + '\x01';
+    return all;
+  };
   const std::string before = values();
+  std::string lastShown = liveTexts();
   const bool endedBefore = s.measurementPhase == -2;
   platform::Clock& clock = platform::clock();
-  std::int64_t quietSince = clock.tickMs();
+  // A tester that repeats the same record (the RZTH sending its memory) brings nothing new: that
+  // counts as silence, so the wait ends all the same.
+  std::int64_t lastNews = clock.tickMs();
   for (;;) {
     int interval = d.intervalMs();
     if (interval <= 0) return;
     clock.sleepMs(interval);
     int slot = d.tick();
     if (s.manualMode) return;  // no tester: nothing to wait for
-    if (slot >= 0) quietSince = clock.tickMs();
     if (endedBefore || s.measurementPhase == -2) return;
     if (slot >= 0 && values() != before) return;
-    if (clock.tickMs() - quietSince > RecordPoller::kSilenceMs) return;
+    if (std::string shown = liveTexts(); shown != lastShown) {
+      lastShown = shown;
+      lastNews = clock.tickMs();
+    }
+    if (clock.tickMs() - lastNews > RecordPoller::kSilenceMs) return;
   }
 }
 

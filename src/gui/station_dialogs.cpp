@@ -19,14 +19,11 @@
 #include "online/evaluation.h"
 #include "online/guided_test_actions.h"
 #include "online/slot_table.h"
-#include "platform/codepage.h"
 
 namespace gui {
 
 namespace {
 QString q(const char* utf8) { return QString::fromUtf8(utf8); }
-QString fromAnsi(const std::string& ansi) { return QString::fromUtf8(platform::ansiToUtf8(ansi).c_str()); }
-std::string toAnsi(const QString& s) { return platform::utf8ToAnsi(s.toUtf8().toStdString()); }
 
 QDialogButtonBox* okCancel(QDialog* d, bool readOnly) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);

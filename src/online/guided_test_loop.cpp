@@ -25,13 +25,11 @@ bool loadHistory(GuidedTestState& dlg, const std::string& path, const std::strin
   dlg.record.copyFrom(model.fields());
   return true;
 }
-}  // namespace
 
-namespace {
 int showTestDialog(GuidedTestState& dlg, StationRun& run) {
-  TestDialogRequest window{dlg, run};
-  if (!app::presenters().show(window)) window.exitCode = scriptedStation().showGuidedTest(dlg, run);
-  return window.exitCode;
+  TestDialogRequest request{dlg, run};
+  if (!app::presenters().show(request)) request.exitCode = scriptedStation().showGuidedTest(dlg, run);
+  return request.exitCode;
 }
 }  // namespace
 

@@ -153,9 +153,9 @@ void SimpleReadingDialog::testInput() {
 
 namespace {
 int showSimpleDialog(SimpleReadingDialog& dialog) {
-  SimpleDialogRequest window{dialog};
-  if (!app::presenters().show(window)) window.code = scriptedStation().showSimpleReading(dialog);
-  return window.code;
+  SimpleDialogRequest request{dialog};
+  if (!app::presenters().show(request)) request.code = scriptedStation().showSimpleReading(dialog);
+  return request.code;
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "app/service_commands.h"
 #include "app/session.h"
 #include "data/load_command.h"
+#include "device/master_data.h"
 #include "device/read_jobs.h"
 #include "office/office_commands.h"
 #include "gui/subsystems.h"
@@ -18,6 +19,7 @@ void RegisterSubsystems() {
   app::RegisterMenuCommands();
   data::RegisterDataCommands();
   device::RegisterReadCommands();
+  device::RegisterMasterDataCommands();
   report::RegisterReportCommands();
   office::RegisterOfficeCommands();
   app::RegisterServiceCommands();

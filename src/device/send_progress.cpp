@@ -1,5 +1,6 @@
 #include "device/send_progress.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "device/device_messages.h"
@@ -57,6 +58,11 @@ SendStammInfPrcDlg::~SendStammInfPrcDlg() {
 
 void SendStammInfPrcDlg::update(long long position, long long total) {
   std::string text = SendStammDisplayText(searching_, fileFlag_, position, total);
+  if (!searching_) {
+    // The bar follows the share; the text below replaces the plain percentage it brings.
+    const long long t = total == 0 ? 1 : total;
+    progress_.setPercent(static_cast<int>(std::clamp(position * 100 / t, 0LL, 100LL)));
+  }
   // The line "Gerät wird gesucht" shows only while searching.
   progress_.setText(searching_ ? std::string(msg::kSearchingDevice) + "\n" + text : text);
 }

@@ -146,6 +146,18 @@ TEST_F(MasterDataCli, TheKalorinTakesEveryRecordOfAKalorinCFile) {
   EXPECT_TRUE(said("Die Stammdaten erfolgreich übertragen.")) << err_;
 }
 
+TEST_F(MasterDataCli, ASilentKalorinFailsTheJob) {
+  testersim::SimOptions silent;
+  silent.silent = true;
+  devtest::SimulatorRun sim(devtest::exampleDescription("kalorinc.txt"), silent, app::settings().iniPath);
+  ASSERT_TRUE(sim.ok());
+  std::string data = tmp_ + "verwaltung.pt";
+  ASSERT_TRUE(platform::copyFile(std::string(TNV_SOURCE_DIR) + "/demodata/Kalorin_C_Verwaltung.pt", data));
+  EXPECT_EQ(run("/ms " + data), 1);
+  EXPECT_EQ(err_.find("erfolgreich"), std::string::npos) << err_;
+  EXPECT_EQ(devtest::readText(tmp_ + "~auto.001").substr(0, 3), "ERR");
+}
+
 TEST_F(MasterDataCli, AFileOfAnotherKindIsNotSentToTheKalorin) {
   devtest::SimulatorRun sim(devtest::exampleDescription("kalorinc.txt"), {}, app::settings().iniPath);
   ASSERT_TRUE(sim.ok());

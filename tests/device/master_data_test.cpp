@@ -11,6 +11,7 @@
 #include "device_test_support.h"
 #include "extlib/tarnovwdr/master_data_protocol.h"
 #include "extlib/tarnovwdr/master_data_xml.h"
+#include "platform/files.h"
 #include "platform/inifile.h"
 #include "tools/testersim/master_data_receiver.h"
 
@@ -199,6 +200,49 @@ TEST_F(QxnTransfer, EveryRecordArrivesWithItsFields) {
   EXPECT_EQ(got[2].at(27), "L-4713");
   EXPECT_EQ(got[2].at(24), "Ger\xE4t 2");  // as the field table holds it (Windows-1252)
   EXPECT_EQ(shown().back(), "3 Stammdaten wurden erfolgreich übertragen.");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the ORBELON's device file ----
+
+class OrbelonDeviceFile : public devtest::DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    app::settings().programDir = tmp_;  // no device file beside the program
+    text_ = devtest::readText(std::string(TNV_SOURCE_DIR) + "/demodata/Doranex_Werkstatt.ps");
+  }
+  std::string text_;
+};
+
+TEST_F(OrbelonDeviceFile, TheQuestionComesBackUntilADeviceFileIsChosen) {
+  std::string device = tmp_ + "geraet.xml";
+  ASSERT_TRUE(platform::writeFileAtomic(device, "<OrbelonDevice model=\"M\" sequence=\"S1\"/>"));
+  std::string out = tmp_ + "out.xml";
+  answers({out, "ok", "", "ok", device});  // save as; OK; no file; OK; the device file
+  EXPECT_TRUE(device::OrbelonMasterDataToXml(text_, "w.ps"));
+  const auto& s = shown();
+  ASSERT_GE(s.size(), 4u);
+  EXPECT_EQ(s[0], "Die Datei '" + tmp_ + "0701-0702KaDrFeSt Z745Y.xml' kann nicht geöffnet werden.");
+  EXPECT_EQ(s[1], "Bitte öffnen Sie die Geräte-XML-Datei, um die Stammdaten zu ergänzen, ehe Sie die Daten übertragen.");
+  EXPECT_EQ(s[2], s[1]);
+  EXPECT_EQ(s.back(), "Daten werden in der Datei " + out + " gespeichert.");
+  EXPECT_NE(devtest::readText(out).find("sequence=\"S1\""), std::string::npos);
+}
+
+TEST_F(OrbelonDeviceFile, AnUnusableDeviceFileWritesNothing) {
+  std::string device = tmp_ + "0701-0702KaDrFeSt Z745Y.xml";
+  ASSERT_TRUE(platform::writeFileAtomic(device, "<kein Geraet/>"));
+  std::string out = tmp_ + "out.xml";
+  ASSERT_TRUE(platform::writeFileAtomic(out, "older"));
+  answers({out, "cancel"});
+  EXPECT_FALSE(device::OrbelonMasterDataToXml(text_, "w.ps"));
+  ASSERT_GE(shown().size(), 2u);
+  EXPECT_EQ(shown()[0], "Unzulässige Daten-Datei '" + device + "' (-1).");
+  EXPECT_EQ(devtest::readText(out), "older");  // an older file of that name stays
 }
 
 }  // namespace

@@ -2,9 +2,6 @@
 // "/us", "/4s" and "/5s" with a data file, against the simulated testers on COM1.
 #include <sys/wait.h>
 
-#include <atomic>
-#include <thread>
-
 #include "app/settings.h"
 #include "data/oem_text.h"
 #include "device_test_support.h"
@@ -12,35 +9,10 @@
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
-#include "tools/testersim/master_data_receiver.h"
 
 namespace {
 
 namespace md = drv::masterdata;
-
-class QxnRun {
- public:
-  QxnRun(const std::string& iniPath, testersim::QxnOptions options) : sim_(std::move(options)) {
-    std::string error;
-    ok_ = sim_.start(&error);
-    EXPECT_TRUE(ok_) << error;
-    if (!ok_) return;
-    platform::IniFile(iniPath).writeString("PORTS", "COM1", sim_.devicePath());
-    thread_ = std::thread([this] { sim_.run(stop_); });
-  }
-  ~QxnRun() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  bool ok() const { return ok_; }
-  const testersim::MasterDataReceiver& receiver() const { return sim_.receiver(); }
-
- private:
-  testersim::QxnSimulator sim_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  bool ok_ = false;
-};
 
 class MasterDataCli : public devtest::DeviceTest {
  protected:
@@ -105,7 +77,7 @@ TEST_F(MasterDataCli, NoStickFolderLeavesNoFile) {
 }
 
 TEST_F(MasterDataCli, TheQxnTakesEveryRecordByPort) {
-  QxnRun sim(app::settings().iniPath, {});
+  devtest::QxnSimulatorRun sim(app::settings().iniPath);
   ASSERT_TRUE(sim.ok());
   std::string data = lx5File(3);
   EXPECT_EQ(run("/ss " + data), 0) << err_;
@@ -120,7 +92,7 @@ TEST_F(MasterDataCli, TheQxnTakesEveryRecordByPort) {
 TEST_F(MasterDataCli, NoQxnOnAnyPortIsNotRecognised) {
   testersim::QxnOptions silent;
   silent.silent = true;
-  QxnRun sim(app::settings().iniPath, silent);
+  devtest::QxnSimulatorRun sim(app::settings().iniPath, silent);
   ASSERT_TRUE(sim.ok());
   EXPECT_EQ(run("/ss " + lx5File(2)), 1);
   EXPECT_TRUE(said("Gerät nicht erkannt")) << err_;

@@ -1,8 +1,6 @@
 // Master data: the transfer dialog's display, the protocol the library and the simulator share,
 // the XML writers' input, and the QXN transfer against the simulated tester.
-#include <atomic>
 #include <cstring>
-#include <thread>
 
 #include "app/settings.h"
 #include "data/data_model.h"
@@ -13,7 +11,6 @@
 #include "extlib/tarnovwdr/master_data_xml.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
-#include "tools/testersim/master_data_receiver.h"
 
 namespace {
 
@@ -136,34 +133,12 @@ TEST(MasterDataXml, OnlyAPlainDeviceDescriptionIsUsable) {
   // An entity of a document type is never expanded into the description.
   auto d = md::readDeviceXml(
       "<!DOCTYPE r [<!ENTITY e \"expanded\">]><OrbelonDevice sequence=\"&e;\" model=\"m\"/>");
-  if (d) EXPECT_EQ(d->sequence.find("expanded"), std::string::npos);
+  if (d) {
+    EXPECT_EQ(d->sequence.find("expanded"), std::string::npos);
+  }
 }
 
 // ---- the QXN transfer against the simulated tester ----
-
-class QxnRun {
- public:
-  explicit QxnRun(const std::string& iniPath) : sim_(testersim::QxnOptions{}) {
-    std::string error;
-    ok_ = sim_.start(&error);
-    EXPECT_TRUE(ok_) << error;
-    if (!ok_) return;
-    platform::IniFile(iniPath).writeString("PORTS", "COM1", sim_.devicePath());
-    thread_ = std::thread([this] { sim_.run(stop_); });
-  }
-  ~QxnRun() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  bool ok() const { return ok_; }
-  const testersim::MasterDataReceiver& receiver() const { return sim_.receiver(); }
-
- private:
-  testersim::QxnSimulator sim_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  bool ok_ = false;
-};
 
 class QxnTransfer : public devtest::DeviceTest {
  protected:
@@ -178,7 +153,7 @@ class QxnTransfer : public devtest::DeviceTest {
 };
 
 TEST_F(QxnTransfer, ACancelledTransferReportsTheRecordsSent) {
-  QxnRun sim(app::settings().iniPath);
+  devtest::QxnSimulatorRun sim(app::settings().iniPath);
   ASSERT_TRUE(sim.ok());
   load(5);
   host().cancelAfterPumps = 1;  // Cancel is pressed while the second record is shown as sent
@@ -191,7 +166,7 @@ TEST_F(QxnTransfer, ACancelledTransferReportsTheRecordsSent) {
 }
 
 TEST_F(QxnTransfer, EveryRecordArrivesWithItsFields) {
-  QxnRun sim(app::settings().iniPath);
+  devtest::QxnSimulatorRun sim(app::settings().iniPath);
   ASSERT_TRUE(sim.ok());
   load(3);
   EXPECT_TRUE(device::SendQxnMasterData(false));

@@ -437,6 +437,13 @@ void StationWindow::commitEdits() {
 
 void StationWindow::reject() { exitWith(online::kExitClose); }
 
+void StationWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The window opens at the layout's minimum, where the word-wrapped remarks take their height
+  // from the four-line mains PE caption: open it at least as tall as the layout wants it.
+  resize(size().expandedTo(sizeHint()));
+}
+
 std::optional<std::string> StationWindow::askTesterName() {
   bool ok = false;
   QString name = QInputDialog::getText(this, QStringLiteral("TARNOVW"), QString::fromUtf8(online::station::kTesterNamePrompt),

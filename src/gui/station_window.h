@@ -45,6 +45,7 @@ class StationWindow : public QDialog, public online::GuidedTestView {
 
  protected:
   void reject() override;  // Escape and the window's close button: "Schließen"
+  void showEvent(QShowEvent* event) override;
 
  private:
   void build();

@@ -71,6 +71,12 @@ class StationWindowTest : public QObject {
   }
   std::vector<std::string> questionsSeen_;
 
+  // Every box shows its whole caption (the multi-line ones were cut at the top and bottom).
+  static void checkCaptionsWhole(QWidget& window) {
+    for (auto* box : window.findChildren<QCheckBox*>())
+      if (box->isVisible()) QVERIFY2(box->height() >= box->sizeHint().height(), qPrintable(box->text()));
+  }
+
 
  private Q_SLOTS:
   void init() {
@@ -113,6 +119,7 @@ class StationWindowTest : public QObject {
     QCOMPARE(serial->text(), QStringLiteral("GER-1"));
     // Before the tester: the LUXATOR 5 rows of a class I test on a plug.
     QVERIFY(window.findChild<QLineEdit*>("value0")->isVisible());
+    checkCaptionsWhole(window);
     saveScreenshot(&window, "station_window_new");
 
     playTest(window, true);
@@ -125,9 +132,7 @@ class StationWindowTest : public QObject {
     // The RZTH measures no substitute leakage current here: its row is gone.
     QVERIFY(!window.findChild<QLineEdit*>("value2")->isVisible());
     QCOMPARE(sounds_.back(), std::string("end.wav"));
-    // Every box shows its whole caption (the multi-line ones were cut at the top and bottom).
-    for (auto* box : window.findChildren<QCheckBox*>())
-      if (box->isVisible()) QVERIFY2(box->height() >= box->sizeHint().height(), qPrintable(box->text()));
+    checkCaptionsWhole(window);
     saveScreenshot(&window, "station_window_rzth_ok");
 
     // Save: the question, then the dialog closes with the save code.

@@ -118,8 +118,8 @@ class MainWindowTest : public QObject {
     QVERIFY(w.menuAction(1008)->isCheckable());
     QVERIFY(!w.menuAction(1008)->isChecked());  // the dump log is off
     screenshot(w, "menu_dialog");
-    // A DDE partner asks for the ORBELON button: it shows with the next refresh.
-    app::session().ddeShowsOrbelon = true;
+    // A DDE partner's "open" asks for the reading buttons, ORBELON too: they show with the next refresh.
+    app::session().ddeOpened = true;
     menu->refresh();
     QVERIFY(menu->button(1252)->isVisible());
   }

@@ -1,6 +1,7 @@
-// A DDE partner drives the desktop program end to end: the real tarnovw on a virtual X display
-// (xvfb-run), its menu dialog watched and worked by the script of TARNOVW_UI_SCRIPT, and tnvdde as
-// the partner on the program's socket.
+// The office part of the desktop program end to end: the real tarnovw on a virtual X display
+// (xvfb-run), its menu dialog watched and worked by the script of TARNOVW_UI_SCRIPT; tnvdde as the
+// partner on the program's socket, and the RTF editor of the desktop's MIME database.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +17,7 @@ namespace {
 
 const std::string kBin = TNV_BIN_DIR;
 
-class DdeDesktopTest : public testenv::PrivateWorld {
+class DesktopTest : public testenv::PrivateWorld {
  protected:
   void SetUp() override {
     PrivateWorld::SetUp();
@@ -29,9 +30,12 @@ class DdeDesktopTest : public testenv::PrivateWorld {
     row.set(1, "eins");
     ASSERT_TRUE(platform::writeFileAtomic(table_, data::tableHeaderLine() + data::tableRow(row) + data::tableRow(row)));
     ASSERT_TRUE(platform::makeDirs(platform::configDir()));
-    ASSERT_TRUE(platform::writeFileAtomic(platform::configDir() + "HKCU.keys",
-                                          "[Software\\TNV_TNV\\TARNOVW]\n1 \"datapath\" \"" + data_ +
-                                              "\"\n1 \"lfn_PP\" \"" + data_ + "\"\n1 \"lfn_PP01\" \"" + table_ + "\"\n"));
+    report_ = data_ + "Mein Bericht.rtf";
+    ASSERT_TRUE(platform::writeFileAtomic(report_, "{\\rtf1 Bericht}"));
+    ASSERT_TRUE(platform::writeFileAtomic(
+        platform::configDir() + "HKCU.keys",
+        "[Software\\TNV_TNV\\TARNOVW]\n1 \"datapath\" \"" + data_ + "\"\n1 \"lfn_PP\" \"" + data_ +
+            "\"\n1 \"lfn_PP01\" \"" + table_ + "\"\n1 \"lfn_RD\" \"" + data_ + "\"\n1 \"lfn_RD01\" \"" + report_ + "\"\n"));
     ASSERT_TRUE(platform::writeFileAtomic(platform::configDir() + "TARNOVW.INI", "[TARNOVW]\r\nTNVDUMP=1\r\n"));
   }
   // Starts the desktop program with the script; the exit code arrives in *code when it ends.
@@ -60,10 +64,10 @@ class DdeDesktopTest : public testenv::PrivateWorld {
   }
   std::string programErr() { return platform::readFile(root + "/program.err").value_or(""); }
 
-  std::string data_, table_;
+  std::string data_, table_, report_;
 };
 
-TEST_F(DdeDesktopTest, OpenShowsTheReadingButtonsAndOpen2WaitsForTheTableFile) {
+TEST_F(DesktopTest, OpenShowsTheReadingButtonsAndOpen2WaitsForTheTableFile) {
   if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const std::string ready = root + "/ready", opened = root + "/opened", waiting = root + "/waiting",
                     done = root + "/done";
@@ -105,6 +109,39 @@ TEST_F(DdeDesktopTest, OpenShowsTheReadingButtonsAndOpen2WaitsForTheTableFile) {
   ASSERT_NE(exec, std::string::npos) << log.substr(0, 2000);
   EXPECT_NE(log.find("DDE ServerExecute OK", exec), std::string::npos);
   EXPECT_NE(log.find("LoadDataFile: table file with 2 rows"), std::string::npos);
+}
+
+// A report from the menu's recent list opens in the RTF editor that the MIME database names (no
+// editor dialog with the one editor), the path handed over as one argument.
+TEST_F(DesktopTest, AReportFromTheRecentListOpensInTheDesktopsRtfEditor) {
+  if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  // The desktop of the test: one RTF editor in its own MIME database, nothing of the machine's.
+  const std::string share = home + "/.local/share/", seen = root + "/seen.txt";
+  platform::makeDirs(share + "mime");
+  platform::makeDirs(share + "applications");
+  platform::makeDirs(root + "/bin");
+  ASSERT_TRUE(platform::writeFileAtomic(share + "mime/globs2", "50:application/rtf:*.rtf\n"));
+  ASSERT_TRUE(platform::writeFileAtomic(share + "applications/rtfedit.desktop",
+                                        "[Desktop Entry]\nType=Application\nName=RTF Edit\nExec=rtfedit --open %f\n"
+                                        "MimeType=application/rtf;\n"));
+  const std::string editor = root + "/bin/rtfedit";
+  ASSERT_TRUE(platform::writeFileAtomic(editor, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                                    seen + ".tmp' && mv '" + seen + ".tmp' '" + seen + "'\n"));
+  ::chmod(editor.c_str(), 0755);
+  setenv("XDG_DATA_DIRS", (root + "/nodata").c_str(), 1);
+  setenv("PATH", (root + "/bin:" + std::string(std::getenv("PATH"))).c_str(), 1);
+  int code = -1;
+  std::thread program = start(
+      "wait ctl1261\n"
+      "expect ctl1261 Mein Bericht.rtf\n"
+      "dblclick ctl1261 0\n"
+      "wait-file " + seen + "\n"
+      "absent editorChoiceDialog\n"
+      "click ctl2\n",
+      &code);
+  program.join();
+  EXPECT_EQ(code, 0) << programErr();
+  EXPECT_EQ(platform::readFile(seen).value_or(""), "--open\n" + report_ + "\n");
 }
 
 }  // namespace

@@ -39,11 +39,11 @@ class DesktopTest : public testenv::PrivateWorld {
     ASSERT_TRUE(platform::writeFileAtomic(platform::configDir() + "TARNOVW.INI", "[TARNOVW]\r\nTNVDUMP=1\r\n"));
   }
   // Starts the desktop program with the script; the exit code arrives in *code when it ends.
-  std::thread start(const std::string& script, int* code) {
+  std::thread start(const std::string& script, int* code, const std::string& args = "") {
     std::string scriptFile = root + "/script.txt";
     std::ofstream(scriptFile) << script;
     std::string cmd = "env -u TARNOVW_UI -u QT_QPA_PLATFORM TARNOVW_UI_SCRIPT='" + scriptFile +
-                      "' timeout 240 xvfb-run -a " + kBin + "/tarnovw 2>'" + root + "/program.err' </dev/null >/dev/null";
+                      "' timeout 240 xvfb-run -a " + kBin + "/tarnovw " + args + " 2>'" + root + "/program.err' </dev/null >/dev/null";
     return std::thread([cmd, code] {
       int status = std::system(cmd.c_str());
       *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -109,6 +109,33 @@ TEST_F(DesktopTest, OpenShowsTheReadingButtonsAndOpen2WaitsForTheTableFile) {
   ASSERT_NE(exec, std::string::npos) << log.substr(0, 2000);
   EXPECT_NE(log.find("DDE ServerExecute OK", exec), std::string::npos);
   EXPECT_NE(log.find("LoadDataFile: table file with 2 rows"), std::string::npos);
+}
+
+// A partner reads the values of the file the user has loaded: the count, the kind, and any field of
+// any record in the form's code syntax.
+TEST_F(DesktopTest, APartnerReadsTheFieldsOfTheLoadedFile) {
+  if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string file = data_ + "Lager.pm", loaded = root + "/loaded", done = root + "/done";
+  ASSERT_TRUE(platform::copyFile(kBin + "/Luxator_Lager.pm", file));
+  int code = -1;
+  std::thread program = start(
+      "wait recordListDialog\n"
+      "click allButton\n"  // every appliance
+      "answer OK\n"
+      "wait nextStepDialog\n"
+      "answer Abbrechen\n"
+      "signal " + loaded + "\n"
+      "wait-file " + done + "\n"
+      "click ctl2\n",
+      &code, "'" + file + "'");
+  if (waitFor(loaded)) {
+    const std::string out = root + "/fields.out";
+    EXPECT_EQ(tnvdde("request grnum request devid request '#@(27,20) 3' request '#@(27,300) 3' request fname", out), 0);
+    EXPECT_EQ(platform::readFile(out).value_or(""), "4\n5\nL-4713\n####\n" + file + "\n");
+  }
+  std::ofstream(done) << "";
+  program.join();
+  EXPECT_EQ(code, 0) << programErr();
 }
 
 // A report from the menu's recent list opens in the RTF editor that the MIME database names (no

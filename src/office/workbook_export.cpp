@@ -143,6 +143,20 @@ class PreparingProgress : public ui::Progress {
   device::CancellableProgress dialog_;
 };
 
+// The conversion's progress dialog: the library reports every record it reads from the older
+// workbook, and a stop there (after its question) ends the conversion before anything was moved.
+device::CancellableProgress* g_conversionProgress = nullptr;
+
+int conversionProgress(int record) {
+  if (!g_conversionProgress) return 1;
+  char text[64];
+  if (record == 0) std::snprintf(text, sizeof text, "...");
+  else if (record >= 1000000) std::snprintf(text, sizeof text, "Stammdatensatz: %d", record - 1000000);
+  else std::snprintf(text, sizeof text, "Prüfdatensatz: %d", record);
+  g_conversionProgress->setText(text);
+  return g_conversionProgress->pump() ? 0 : 1;
+}
+
 // Puts the backup back in place of a new workbook that could not be completed.
 void restoreBackup(const std::string& workbook, const std::string& backup) {
   platform::removeFile(workbook);
@@ -351,8 +365,14 @@ int CheckExcelFileVersion(const std::string& workbook, int kind, int mode) {
     if (all) final = 4;
   }
   app::Log("CheckExcelFileVersion FuncVerifyXlsFile (save data)...\r\n");
-  ret = verify(workbook.c_str(), programDir.c_str(), names.data(), markers.data(), static_cast<int>(names.size()),
-               &index, tempX.c_str(), "%s temp data\r\n%%s\r\n", second.data(), &info, tempY.c_str(), 0, nullptr);
+  {
+    device::CancellableProgress progress("TARNOVW", "...", msg::kExcelConversionCancel);
+    g_conversionProgress = &progress;
+    ret = verify(workbook.c_str(), programDir.c_str(), names.data(), markers.data(), static_cast<int>(names.size()),
+                 &index, tempX.c_str(), "%s temp data\r\n%%s\r\n", second.data(), &info, tempY.c_str(), 0,
+                 conversionProgress);
+    g_conversionProgress = nullptr;
+  }
   app::Log("CheckExcelFileVersion FuncVerifyXlsFile ret=%d xfrInx=%d\r\n", ret, index);
   if (ret < 0 || index < 0 || index >= static_cast<int>(names.size())) {
     showLibraryError(ret < 0 ? ret : -501, workbook);

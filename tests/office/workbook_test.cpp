@@ -4,6 +4,7 @@
 // work, as it does for the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/session.h"
@@ -15,6 +16,27 @@
 #include "workbook_file.h"
 
 namespace {
+
+// A Host whose progress windows are watched: their titles and texts are kept, and with
+// pressCancel each has its cancel button pressed.
+struct WatchedProgressHost : ui::HeadlessHost {
+  struct Box : ui::Progress {
+    WatchedProgressHost* host;
+    explicit Box(WatchedProgressHost* h) : host(h) {}
+    void setText(const std::string& text) override { host->texts.push_back(text); }
+    void setPercent(int) override {}
+    bool pump() override { return host->pressCancel; }
+  };
+  WatchedProgressHost(std::vector<std::string> answers, std::ostream* out, bool press)
+      : HeadlessHost(std::move(answers), out), pressCancel(press) {}
+  std::unique_ptr<ui::Progress> openProgress(const std::string& title, const std::string& text) override {
+    titles.push_back(title);
+    texts.push_back(text);
+    return std::make_unique<Box>(this);
+  }
+  bool pressCancel;
+  std::vector<std::string> titles, texts;
+};
 
 class WorkbookTest : public testenv::PrivateWorld {
  protected:
@@ -126,6 +148,27 @@ TEST_F(WorkbookTest, AnOlderGenerationIsConvertedWithItsBackupInBak) {
   EXPECT_EQ(platform::readFile(junk).value(), "kein Arbeitsblatt");
 }
 
+TEST_F(WorkbookTest, AConversionStoppedWhileReadingLeavesTheWorkbookAsItWas) {
+  std::string old = root + "/0701_alt.xlsx";
+  tnvxls::Workbook book;
+  book.kind = "##V701";
+  book.generation = 1;
+  book.records = {{{27, "WZ-0001"}}, {{27, "WZ-0002"}}};
+  ASSERT_TRUE(tnvxls::writeWorkbook(old, book));
+  std::string original = platform::readFile(old).value();
+  out_.str("");
+  WatchedProgressHost pressed({"yes"}, &out_, true);
+  ui::setHost(&pressed);
+  EXPECT_EQ(office::CheckExcelFileVersion(old, 3, 3), 0);
+  ui::setHost(host.get());
+  std::string shown = out_.str();
+  EXPECT_NE(shown.find("MsgBox: Excel-Dateien konvertierung abbrechen?"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("MsgBox: Vorgang abgebrochen\\n" + old), std::string::npos) << shown;
+  EXPECT_EQ(pressed.texts, (std::vector<std::string>{"...", "Prüfdatensatz: 1"}));
+  EXPECT_EQ(platform::readFile(old).value(), original);
+  EXPECT_FALSE(platform::fileExists(root + "/BAK/0701_alt.xlsx"));
+}
+
 TEST_F(WorkbookTest, ConvertingAFolderTouchesOnlyTheOlderWorkbooks) {
   tnvxls::Workbook old;
   old.kind = "##V701";
@@ -134,27 +177,14 @@ TEST_F(WorkbookTest, ConvertingAFolderTouchesOnlyTheOlderWorkbooks) {
   ASSERT_TRUE(tnvxls::writeWorkbook(root + "/a_alt.xlsx", old));
   ASSERT_TRUE(platform::copyFile(programDir + "0701.xfr", root + "/b_neu.xlsx"));
   std::string current = platform::readFile(root + "/b_neu.xlsx").value();
-  // The info box shows the walk in the Host's progress window.
-  struct Recording : ui::HeadlessHost {
-    struct Box : ui::Progress {
-      std::vector<std::string>* texts;
-      explicit Box(std::vector<std::string>* t) : texts(t) {}
-      void setText(const std::string& text) override { texts->push_back(text); }
-      void setPercent(int) override {}
-      bool pump() override { return false; }
-    };
-    Recording() : HeadlessHost(std::vector<std::string>{}, nullptr) {}
-    std::unique_ptr<ui::Progress> openProgress(const std::string&, const std::string& text) override {
-      texts.push_back(text);
-      return std::make_unique<Box>(&texts);
-    }
-    std::vector<std::string> texts;
-  } recording;
+  // The info box shows the walk in the Host's progress window; the conversion its records.
+  WatchedProgressHost recording({}, nullptr, false);
   ui::setHost(&recording);
   office::ConvertFolder(root + "/b_neu.xlsx");
   ui::setHost(host.get());
-  ASSERT_EQ(recording.texts.size(), 3u);
+  ASSERT_GE(recording.texts.size(), 2u);
   EXPECT_EQ(recording.texts[1].rfind("Daten-Dateien werden überprüft...\n0%\na_alt.xlsx", 0), 0u) << recording.texts[1];
+  EXPECT_NE(std::find(recording.texts.begin(), recording.texts.end(), "Prüfdatensatz: 1"), recording.texts.end());
   EXPECT_TRUE(platform::fileExists(root + "/BAK/a_alt.xlsx"));
   EXPECT_FALSE(platform::fileExists(root + "/BAK/b_neu.xlsx"));
   EXPECT_EQ(platform::readFile(root + "/b_neu.xlsx").value(), current);
@@ -220,20 +250,8 @@ TEST_F(WorkbookValueTest, AStoppedValueTestLeavesNoWorkbookAndAsksAgain) {
 
 TEST_F(WorkbookValueTest, CancelInThePreparingDialogStopsTheExport) {
   loadCircuits();
-  // A Host whose preparing dialog has its cancel button pressed: the question, then the stop.
-  struct Pressed : ui::HeadlessHost {
-    struct Box : ui::Progress {
-      void setText(const std::string&) override {}
-      void setPercent(int) override {}
-      bool pump() override { return true; }
-    };
-    Pressed(std::vector<std::string> answers, std::ostream* out) : HeadlessHost(std::move(answers), out) {}
-    std::unique_ptr<ui::Progress> openProgress(const std::string& title, const std::string&) override {
-      titles.push_back(title);
-      return std::make_unique<Box>();
-    }
-    std::vector<std::string> titles;
-  } pressed({root + "/Stopp.xlsx", "yes", ""}, &out_);
+  // The preparing dialog has its cancel button pressed: the question, then the stop.
+  WatchedProgressHost pressed({root + "/Stopp.xlsx", "yes", ""}, &out_, true);
   ui::setHost(&pressed);
   office::WizardExcelRunFun(0);
   ui::setHost(host.get());

@@ -20,8 +20,8 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: tnvdde [--service NAME|--any-service] [--topic NAME|--no-topic] [--timeout MS] [--wait MS] [--table]\n"
-               "              OPERATION...\n"
+               "usage: tnvdde [--service NAME|--any-service] [--topic NAME|--no-topic] [--timeout MS]\n"
+               "              [--wait MS] [--table] OPERATION...\n"
                "operations, run in order in one conversation:\n"
                "  request ITEM        print the answer (grnum, devid, cname 0, fname, runmode, \"#@(27,20) 3\",\n"
                "                      with \"?\" or \"'\" in front as the program knows them)\n"

@@ -197,6 +197,25 @@ class MainWindowTest : public QObject {
     if (readJob == 5) screenshot(w, "menu_dialog_job_2r");
   }
 
+  void aDdePartnersOpenShowsTheReadingButtonsEvenInAJob() {
+    app::session().options.readJob = 2;  // "/mr": only its button
+    gui::MainWindow w;
+    w.initialise();
+    w.show();
+    gui::MenuDialog* menu = w.menuDialog();
+    QVERIFY(!menu->button(1201)->isVisible());
+    app::session().ddeOpened = true;
+    menu->refresh();
+    for (int id : {1201, 1213, 1239, 1252, 1255, 1256, 1247}) {
+      QVERIFY2(menu->button(id)->isVisible(), qPrintable(QString::number(id)));
+      QVERIFY2(menu->button(id)->isEnabled() || !app::commands().find(id)->action, qPrintable(QString::number(id)));
+    }
+    QVERIFY(menu->portList()->isVisible());
+    QVERIFY(menu->recentList(app::FileGroup::DataFiles)->isVisible());
+    for (int id : {1242, 1244, 1245}) QVERIFY2(!menu->button(id)->isVisible(), qPrintable(QString::number(id)));
+    screenshot(w, "menu_dialog_job_dde_open");
+  }
+
   void withoutPortsTheListShowsDashesAndIsDisabled() {
     gui::MainWindow w;
     w.initialise();

@@ -223,6 +223,194 @@ def appliance_form():
     return s
 
 
+# ---------------------------------------------------------------------------------------------
+# One page per appliance: the reports of the DORANEX/MIRALEX standards, the DORANEX4 and the test
+# station. A layout names the fields of its data kinds; a row of the measurements stands only when
+# the measurement was made (a condition block on the value field).
+
+class Layout:
+    """Where a data kind keeps what the page shows."""
+
+    def __init__(self, customer=(61, 62, 63, 64), number=302, order=301, device=(57, 58, 59), ident=60,
+                 date=5, time=6, tester=179, applied=None):
+        self.customer, self.number, self.order = customer, number, order
+        self.device, self.ident, self.date, self.time = device, ident, date, time
+        self.tester, self.applied = tester, applied
+
+
+ST = Layout()                                       # the DORANEX/MIRALEX ST standards (kinds 6, 7, 10 to 14)
+ST_MEDICAL = Layout(applied=111)                    # with the type of the applied part
+DX4 = Layout(customer=(28, 29, 30, 31), number=50, order=51, device=(24, 25, 26), ident=27, date=22, time=23)
+
+
+def page_setup(title):
+    return ('{\\info{\\title %s}{\\author TARNOVW}}\n' % t(title) +
+            '\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt850\\margb850\n'
+            '\\sectd\\pgwsxn11906\\pghsxn16838\\marglsxn1134\\margrsxn1134\\margtsxn850\\margbsxn850\n'
+            '{\\footer\\pard\\plain\\qr\\f0\\fs14 %s \\chpgn\\par}\n' % t('Seite'))
+
+
+def section(title):
+    return '\\pard\\plain\\sb160\\sa60\\keepn\\f0\\fs20\\b\\cf2 %s\\par\n' % t(title)
+
+
+def r18(widths, cells, **kwargs):
+    return row(widths, cells, size=18, **kwargs)
+
+
+def measurement_rows(rows):
+    """rows: (label, value field, limit field, result field); a row only when its value has text. The
+    values carry their units."""
+    m = [4300, 1800, 1800, 1737]
+    s = r18(m, [t('Messung'), t('Messwert'), t('Grenzwert'), t('Ergebnis')], header=True, shade=True)
+    for label, value, limit, result in rows:
+        s += between('##E(%d)' % value) + '\n'
+        s += r18(m, [t(label), field('#@(%d,15)' % value, '0,00'), field('#@(%d,15)' % limit, '0,00'),
+                     '\\qc ' + field('#@(%d,3)' % result, 'OK', '\\b')])
+        s += between('##F') + '\n'
+    return s
+
+
+def verdict_and_signature(failed_text):
+    s = section('Ergebnis')
+    s += ('\\pard\\plain\\f0\\fs22 ' + code('##E(159"OK")') + '{\\b\\cf5 ' + code('#@(159,3)') + '{OK}}' +
+          t('  Das Gerät hat die Prüfung bestanden.') + '\\par\n')
+    s += (code('##F') + code('##E(159"F")') + '\\pard\\plain\\f0\\fs22 {\\b\\cf4 ' + code('#@(159,3)') + '{F}}' +
+          t('  ' + failed_text) + '\\par\n')
+    s += code('##F') + '\\pard\\plain\\sb720\\f0\\fs16 \\~\\par\n'
+    s += ('\\trowd\\trgaph70\\trleft0\\clbrdrt\\brdrs\\brdrw8\\cellx4200\\cellx5400'
+          '\\clbrdrt\\brdrs\\brdrw8\\cellx9637\n'
+          '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\pard\\plain\\intbl\\cell'
+          '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\row\n' % (t('Ort, Datum'), t('Unterschrift Prüfer')))
+    return s
+
+
+def next_page():
+    """The counters of the summary (hidden), then the next appliance on a new page; the page break
+    stands in a paragraph of its own, which Writer keeps after a table."""
+    return ('\\pard\\plain\\f0\\fs4 ' + code('#@(164,1)') + '{\\v 1}' + code('#@(163,1)') + '{\\v 1}' +
+            code('#@+') + '\\~\\par' + code('##P##S') + '\n' + code('##C') + '\n')
+
+
+def summary():
+    s = section('Zusammenfassung')
+    widths = [3200, 800]
+    s += r18(widths, [t('Geprüfte Geräte'), '\\qr {\\b ' + code('#@(<F164,0)') + '{000}}'])
+    s += r18(widths, [t('davon nicht bestanden'), '\\qr {\\b ' + code('#@(<F163,0)') + '{000}}'])
+    return s
+
+
+def standard_report(title, scope, markers, layout, rows, failed_text, inspections=True):
+    """Prüfprotokoll of one appliance per page after one standard, with a summary at the end."""
+    L = layout
+    s = HEAD + page_setup(title)
+    s += ('\\pard\\plain\\f0\\fs16 ' + ''.join(code(m) for m in markers) + code('##D(dd.mm.yyyy)') +
+          code('##VT1') + code('##L(A%d,A%d)' % (L.customer[0], L.ident)) + '\n')
+    s += code('##B') + '\n'
+    s += company()
+    s += '\\pard\\plain\\sb200\\f0\\fs32\\b\\cf2 %s\\par\n' % t('Prüfprotokoll')
+    s += ('\\pard\\plain\\sa160\\f0\\fs20 %s' % t(scope + ', Prüfgrundlage: ') +
+          field('#@(322,40)', 'Norm', '\\b') + '\\par\n')
+    two = [2200, 2700, 2200, 2537]
+    s += section('Auftraggeber')
+    s += r18(two, [t('Kunde:'), field('#@(%d,40)' % L.customer[0], 'Kundenname', '\\b'), t('Kundennummer:'),
+                   field('#@(%d,20)' % L.number, 'K-0')])
+    s += r18(two, [t('Straße:'), field('#@(%d,40)' % L.customer[1], 'Straße'), t('Auftrag:'),
+                   field('#@(%d,20)' % L.order, 'A-0')])
+    s += r18(two, [t('PLZ, Ort:'), field('#@(%d,10)' % L.customer[2], '00000') + ' ' +
+                   field('#@(%d,30)' % L.customer[3], 'Ort'), '', ''])
+    s += section('Prüfling')
+    s += r18(two, [t('Geräteart:'), field('#@(%d,40)' % L.device[0], 'Gerät', '\\b'), t('ID-Nummer:'),
+                   field('#@(%d,20)' % L.ident, 'ID', '\\b')])
+    s += r18(two, [t('Hersteller:'), field('#@(%d,30)' % L.device[1], 'Hersteller'), t('Schutzklasse:'),
+                   field('#@(110,8)', 'I')])
+    s += r18(two, [t('Typ / Modell:'), field('#@(%d,30)' % L.device[2], 'Typ'),
+                   t('Anwendungsteil:') if L.applied else '',
+                   field('#@(%d,8)' % L.applied, 'BF') if L.applied else ''])
+    s += section('Prüfung')
+    s += r18(two, [t('Prüfdatum:'), field('#@(%d,10)' % L.date, 'TT.MM.JJJJ') + ' ' +
+                   field('#@(%d,5)' % L.time, 'hh:mm'), t('Nächste Prüfung:'),
+                   field('#@(DF%d,F312)' % L.date, 'TT.MM.JJJJ', '\\b')])
+    s += r18(two, [t('Prüfgerät:'), field('#@(%d,20)' % L.tester, 'DORANEX'), t('Prüfintervall:'),
+                   field('#@(312,3)', '24') + t(' Monate')])
+    if inspections:
+        s += r18(two, [t('Sichtprüfung:'), field('#@(125,3)', 'OK', '\\b'), t('Funktionsprüfung:'),
+                       field('#@(150,3)', 'OK')])
+    s += section('Messungen')
+    s += measurement_rows(rows)
+    s += verdict_and_signature(failed_text)
+    s += next_page()
+    s += summary()
+    s += '\\pard\\plain\\f0\\fs12\\par\n}'
+    return s
+
+
+PE = ('Schutzleiterwiderstand', 7, 8, 151)
+RISO = ('Isolationswiderstand', 11, 12, 153)
+MEDICAL_FAILED = 'Das Gerät hat die Prüfung nicht bestanden. Es darf bis zur Instandsetzung nicht am Patienten angewendet werden!'
+FAILED_TEXT = 'Das Gerät hat die Prüfung nicht bestanden. Es darf bis zur Instandsetzung nicht benutzt werden!'
+
+
+def form_62353():
+    return standard_report(
+        'Prüfprotokoll DIN EN 62353', 'Wiederholungsprüfung medizinischer elektrischer Geräte nach DIN EN 62353 '
+        '(VDE 0751-1)', ['##V751'], ST_MEDICAL,
+        [PE, RISO, ('Geräteableitstrom, Ersatzmethode', 21, 22, 154),
+         ('Geräteableitstrom, direkt / Differenz', 33, 34, 325),
+         ('Ableitstrom vom Anwendungsteil, Ersatzmethode', 29, 30, 155)], MEDICAL_FAILED)
+
+
+def form_60335():
+    return standard_report(
+        'Prüfprotokoll DIN EN 60335', 'Prüfung elektrischer Geräte für den Hausgebrauch nach DIN EN 60335-1 '
+        '(VDE 0700-1)', ['##V700', '##V601'], ST,
+        [PE, RISO, ('Ableitstrom', 21, 22, 154), ('Berührungsstrom', 29, 30, 155)], FAILED_TEXT)
+
+
+def form_601():
+    return standard_report(
+        'Prüfprotokoll IEC 601-1', 'Prüfung medizinischer elektrischer Geräte nach DIN EN 60601-1 / IEC 601-1 / '
+        'BS 5724-1', ['##V601'], ST_MEDICAL,
+        [('Schutzleiterwiderstand', 7, 8, 151), RISO, ('Erdableitstrom', 25, 26, 154),
+         ('Gehäuseableitstrom', 29, 30, 155), ('Patientenableitstrom', 15, 16, 157),
+         ('Patientenableitstrom, Netz am Anwendungsteil', 33, 34, 156)], MEDICAL_FAILED)
+
+
+def form_61010():
+    return standard_report(
+        'Prüfprotokoll DIN EN 61010', 'Prüfung elektrischer Mess-, Steuer-, Regel- und Laborgeräte nach '
+        'DIN EN 61010-1 (VDE 0411-1)', ['##V601'], ST,
+        [PE, RISO, ('Schutzleiterstrom', 25, 26, 154), ('Berührungsstrom', 29, 30, 155)], FAILED_TEXT)
+
+
+def form_60950():
+    return standard_report(
+        'Prüfprotokoll DIN EN 60950', 'Prüfung von Einrichtungen der Informationstechnik nach DIN EN 60950-1 '
+        '(VDE 0805-1)', ['##V601'], ST,
+        [PE, RISO, ('Schutzleiterstrom', 25, 26, 154), ('Berührungsstrom', 29, 30, 155)], FAILED_TEXT)
+
+
+def form_60974():
+    return standard_report(
+        'Prüfprotokoll DIN EN 60974-4', 'Wiederkehrende Prüfung von Lichtbogenschweißeinrichtungen nach '
+        'DIN EN 60974-4 (VDE 0544-4)', ['##V601'], ST,
+        [('Schutzleiterwiderstand', 7, 8, 151),
+         ('Isolationswiderstand Netz - Schweißstromkreis', 11, 12, 153),
+         ('Isolationswiderstand Schweißstromkreis - PE', 17, 18, 156),
+         ('Schutzleiterstrom', 25, 26, 154), ('Ableitstrom Schweißstromkreis', 29, 30, 155),
+         ('Leerlaufspannung, Scheitelwert', 43, 44, 324), ('Leerlaufspannung, Effektivwert', 45, 46, 323)],
+        'Das Schweißgerät hat die Prüfung nicht bestanden. Es darf bis zur Instandsetzung nicht benutzt werden!')
+
+
+def form_dx4():
+    return standard_report(
+        'Prüfprotokoll DORANEX4', 'Prüfung elektrischer Geräte nach DIN VDE 0701-0702 / DGUV Vorschrift 3',
+        ['##VDX4'], DX4,
+        [('Schutzleiterwiderstand', 3, 4, 151), ('Isolationswiderstand', 7, 8, 153),
+         ('Ersatzableitstrom', 11, 12, 154), ('Berührungsstrom', 13, 14, 155),
+         ('Differenzstrom', 19, 20, 157)], FAILED_TEXT)
+
+
 def write(name, text):
     with open(os.path.join(OUT, name), 'wb') as f:
         f.write(text.encode('ascii'))
@@ -231,3 +419,10 @@ def write(name, text):
 if __name__ == '__main__':
     write('0100_Pruefprotokoll.frm', installation_form())
     write('0701_Pruefprotokoll.frm', appliance_form())
+    write('62353_Pruefprotokoll.frm', form_62353())
+    write('60335_Pruefprotokoll.frm', form_60335())
+    write('601_Pruefprotokoll.frm', form_601())
+    write('61010_Pruefprotokoll.frm', form_61010())
+    write('60950_Pruefprotokoll.frm', form_60950())
+    write('60974_Pruefprotokoll.frm', form_60974())
+    write('DX4_Pruefprotokoll.frm', form_dx4())

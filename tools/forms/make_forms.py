@@ -42,7 +42,8 @@ def between(c):
 
 def field(c, sample, fmt=''):
     """Code and value run: the value run stands in a group of its own, so that the double underline
-    of a marked value stays within it."""
+    of a marked value stays within it. The sample must not be empty: the value run is the next text run."""
+    assert sample
     return '%s{%s%s}' % (code(c), fmt + ' ' if fmt else '', t(sample))
 
 
@@ -411,6 +412,175 @@ def form_dx4():
          ('Differenzstrom', 19, 20, 157)], FAILED_TEXT)
 
 
+def machine_form():
+    """Prüfprotokoll of the electrical equipment of machines after DIN EN 60204-1 (VDE 0113-1) from the
+    KALORIN 204: one row per measurement record, the defects listed after the table."""
+    s = HEAD
+    s += '{\\info{\\title %s}{\\author TARNOVW}}\n' % t('Prüfprotokoll DIN EN 60204-1')
+    s += ('\\paperw16838\\paperh11906\\margl850\\margr850\\margt680\\margb680\\landscape\n'
+          '\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906\\marglsxn850\\margrsxn850\\margtsxn680\\margbsxn680\n'
+          '{\\footer\\pard\\plain\\qr\\f0\\fs14 %s \\chpgn\\par}\n' % t('Seite'))
+    s += '\\pard\\plain\\f0\\fs16 ' + code('##V204') + code('#@=') + '\n'
+    s += company()
+    s += '\\pard\\plain\\sb160\\f0\\fs30\\b\\cf2 %s\\par\n' % t('Prüfprotokoll Elektrische Ausrüstung von Maschinen')
+    s += ('\\pard\\plain\\sa120\\f0\\fs18 %s\\par\n'
+          % t('nach DIN EN 60204-1 (VDE 0113-1), Abschnitt 18: Prüfungen'))
+    info = [2300, 5200, 2300, 5200]
+    s += row(info, [t('Prüfdatum:'), field('#@(-5,10)', 'TT.MM.JJJJ', '\\b'), t('Messgerät:'), t('KALORIN 204')],
+             border=False)
+    s += '\\pard\\plain\\f0\\fs8\\par\n'
+    widths = [600, 2000, 1700, 1100, 1000, 1300, 1100, 1000, 1100, 1000, 1200, 1100, 1337]
+    head = ['Lfd.', 'Maschine', 'Prüfpunkt Schutzleiter', 'RPE', 'Grenzwert', 'Riso / Grenzwert',
+            'Schutzleiter-|strom', 'Grenzwert', 'Rest-|spannung', 'Grenzwert', 'Spannungs-|prüfung',
+            'Auslöse-|strom', 'Ergebnis']
+    s += row(widths, ['\\line '.join(t(p) for p in h.split('|')) for h in head], header=True, shade=True)
+    s += between('##B') + '\n'
+    s += row(widths, [
+        field('#@(3,4)', '1') + '/' + field('#@(7,2)', '1'),
+        field('#@(4,40)', 'Maschine', '\\b') + '\\line ' + field('#@(6,5)', 'hh:mm'),
+        field('#@(16,30)', 'Prüfpunkt'),
+        field('#@(12,10)', '000 mOhm') + ' ' + field('#@(101,2)', 'OK', '\\b'),
+        field('#@(17,10)', '000 mOhm'),
+        field('#@(21,10)', '000 MOhm') + ' ' + field('#@(102,2)', 'OK', '\\b') + '\\line ' + field('#@(23,10)', '0 MOhm'),
+        field('#@(31,10)', '0,00 mA') + ' ' + field('#@(103,2)', 'OK', '\\b'),
+        field('#@(33,10)', '0,00 mA'),
+        field('#@(43,8)', '0,0 s') + ' ' + field('#@(104,2)', 'OK', '\\b'),
+        field('#@(44,8)', '0,0 s'),
+        field('#@(51,10)', '0,000 kV') + '\\line ' + field('#@(52,8)', '0,0 mA'),
+        field('#@(55,8)', '0,0 mA') + ' ' + field('#@(105,2)', 'OK', '\\b'),
+        '\\qc ' + field('#@(106,13+)', 'erfüllt', '\\b'),
+    ], keep=True)
+    s += between('##C') + '\n'
+    s += ('\\pard\\plain\\sb120\\f0\\fs16 %s\\par\n'
+          % t('RPE: Widerstand des Schutzleitersystems (18.2), Riso: Isolationswiderstand (18.3), '
+              'Schutzleiterstrom (18.2), Restspannung: Entladezeit (18.5), Spannungsprüfung (18.4). '
+              'OK: Grenzwert eingehalten, F: Grenzwert nicht eingehalten.'))
+    # The records with a defect once more, as the list of defects.
+    s += '\\pard\\plain\\sb200\\keepn\\f0\\fs20\\b\\cf4 %s\\par\n' % t('Festgestellte Mängel')
+    s += '\\pard\\plain\\f0\\fs16 ' + code('#@!') + code('##B') + '\n'
+    # One paragraph per failed check of a record, each kept only when its result is "F".
+    checks = [('Schutzleiterwiderstand', 101, 12, 17), ('Isolationswiderstand', 102, 21, 23),
+              ('Schutzleiterstrom', 103, 31, 33), ('Restspannung, Entladezeit', 104, 43, 44),
+              ('Spannungsprüfung, Auslösestrom', 105, 52, 55)]
+    for label, result, value, limit in checks:
+        s += ('\\pard\\plain\\f0\\fs16 ' + code('##E(%d"F")' % result) + '\\bullet  ' +
+              field('#@(4,40)', 'Maschine', '\\b') + ', ' + field('#@(16,30)', 'Prüfpunkt') + ': ' + t(label) + ' ' +
+              field('#@(%d,10)' % value, '0') + t(' (Grenzwert ') + field('#@(%d,10)' % limit, '0') + ') ' +
+              field('#@(%d,2)' % result, 'F', '\\b\\cf4') + '\\par\n' + code('##F') + '\n')
+    s += '\\pard\\plain\\f0\\fs4 ' + code('#@+') + '\n'
+    s += code('##C') + '\n'
+    s += '\\pard\\plain\\sb60\\f0\\fs16\\i %s\\par\n' % t('Messungen ohne Mangel sind hier nicht aufgeführt.')
+    s += '\\pard\\plain\\sb480\\f0\\fs16\\par\n'
+    s += ('\\trowd\\trgaph70\\trleft0\\clbrdrt\\brdrs\\brdrw8\\cellx5000\\cellx6200'
+          '\\clbrdrt\\brdrs\\brdrw8\\cellx11200\n'
+          '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\pard\\plain\\intbl\\cell'
+          '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\row\n' % (t('Ort, Datum'), t('Unterschrift Prüfer')))
+    s += '\\pard\\plain\\f0\\fs12\\par\n}'
+    return s
+
+
+# The test station's protocol of one appliance (data kind 8 as the guided test stores it). The values
+# stand in a fixed-width font: the station aligns their digits in columns when it fills the form.
+STATION_ROWS = [('Schutzleiterwiderstand RSL', 3, 4, 151), ('Isolationswiderstand RISO', 7, 8, 153),
+                ('Ersatzableitstrom IEA', 11, 12, 154), ('Berührungsstrom IS', 13, 14, 155),
+                ('Berührungsstrom ISSQ', 340, 341, 342), ('Differenzstrom IDIFF', 19, 20, 157),
+                ('Isolationswiderstand RISO LT', 261, 262, 263), ('Ersatzableitstrom IEA LT', 264, 265, 266)]
+# Remark lines, defects and the reasons for skipped measurements, each a paragraph when it has text.
+STATION_REMARKS = [251, 252, 253, 254, 255, 256, 230, 232, 233, 234, 236, 237, 238, 239, 333, 351, 352, 353,
+                   240, 241, 242, 243, 244, 334, 335, 336, 337, 338, 248, 249]
+
+
+def station_form(wordpad=False):
+    """MWS.FRM, and MWSWP.FRM for WordPad: the same protocol without tables, headers or colours, the
+    columns set by tab stops."""
+    title = 'Prüfprotokoll DIN VDE 0701-0702'
+    if wordpad:
+        s = ('{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031\n'
+             '{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fmodern\\fcharset0 Courier New;}}\n')
+        s += '\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt850\\margb850\n'
+    else:
+        s = HEAD + page_setup(title)
+    s += '\\pard\\plain\\f0\\fs16 ' + code('##VLX5') + '\n' + code('##B') + '\n'
+    s += company()
+    s += '\\pard\\plain\\sb200\\f0\\fs32\\b%s %s\\par\n' % ('' if wordpad else '\\cf2', t('Prüfprotokoll'))
+    s += '\\pard\\plain\\sa120\\f0\\fs20 %s\\par\n' % t('Prüfung elektrischer Geräte nach DIN VDE 0701-0702 / '
+                                                        'DGUV Vorschrift 3')
+    tabs = '\\tx2300\\tx4900\\tx7000'
+
+    def pairs(items, bold_first=False):
+        """Label and value pairs: two per line (WordPad) or a table row of four cells."""
+        if wordpad:
+            cells = []
+            for label, value in items:
+                cells.append(t(label) + '\\tab ' + value)
+            return '\\pard\\plain%s\\f0\\fs18 %s\\par\n' % (tabs, '\\tab '.join(cells))
+        flat = []
+        for label, value in items:
+            flat += [t(label), value]
+        while len(flat) < 4:
+            flat.append('')
+        return r18([2200, 2700, 2200, 2537], flat)
+
+    def heading(text):
+        return ('\\pard\\plain\\sb160\\sa60\\keepn\\f0\\fs20\\b %s\\par\n' % t(text) if wordpad else section(text))
+    s += heading('Prüfling')
+    s += pairs([('Typ:', field('#@(211,40)', 'Gerätetyp', '\\b')), ('Fabr.-Nr.:', field('#@(27,20)', 'Nr', '\\b'))])
+    s += pairs([('Zusatz:', field('#@(213,40)', 'Text')), ('Auftrag-Nr.:', field('#@(217,20)', 'A-0'))])
+    s += pairs([('Schutzklasse:', field('#@(110,8)', 'I')), ('Anschluss:', field('#@(323,20)', 'Stecker'))])
+    s += pairs([('Phasen:', field('#@(324,12)', '1, N, PE')), ('Querschnitt:', field('#@(325,12)', '1,5 qmm'))])
+    s += heading('Prüfung')
+    s += pairs([('Prüfdatum:', field('#@(22,10)', 'TT.MM.JJJJ', '\\b')), ('Prüfer:', field('#@(208,30)', 'Name'))])
+    s += pairs([('Prüfgerät:', field('#@(179,20)', 'LUXATOR 5')), ('Geräte-Nr.:', field('#@(321,20)', 'Nr'))])
+    s += pairs([('Standort:', field('#@(320,40)', 'Firma, Standort'))])
+    s += pairs([('Druckdatum:', field('#@(295,10)', 'TT.MM.JJJJ'))])
+    s += pairs([('Sichtprüfung:', field('#@(125,3)', 'OK', '\\b')), ('Funktionsprüfung:', field('#@(150,3)', 'OK'))])
+    s += heading('Messungen')
+    m = [4000, 2000, 2000, 1637]
+    mtabs = '\\tx3900\\tx5900\\tx7900'
+    if wordpad:
+        s += '\\pard\\plain%s\\f0\\fs18\\b %s\\par\n' % (mtabs, '\\tab '.join(
+            t(h) for h in ('Messung', 'Messwert', 'Grenzwert', 'Ergebnis')))
+    else:
+        s += r18(m, [t('Messung'), t('Messwert'), t('Grenzwert'), t('Ergebnis')], header=True, shade=True)
+    for label, value, limit, result in STATION_ROWS:
+        cells = [t(label), '{\\f1 ' + field('#@(%d,15)' % value, '0.00 Ohm') + '}',
+                 '{\\f1 ' + field('#@(%d,15)' % limit, 'max 0.3 Ohm') + '}', field('#@(%d,3)' % result, 'OK', '\\b')]
+        if wordpad:
+            s += ('\\pard\\plain\\f0\\fs18 ' + code('##E(%d)' % value) + '\\par\n' +
+                  '\\pard\\plain%s\\f0\\fs18 %s\\par\n' % (mtabs, '\\tab '.join(cells)) + code('##F') + '\n')
+        else:
+            s += between('##E(%d)' % value) + '\n' + r18(m, cells[:3] + ['\\qc ' + cells[3]]) + between('##F') + '\n'
+    # The power values only when the user asked for them at printing (the station marks 291 or 292).
+    s += ('\\pard\\plain\\sb60\\f0\\fs18 ' + code('##E(291,292)') + code('#@(291,1)') + '{\\v x}' +
+          code('#@(292,1)') + '{\\v x}' + t('Leistungsaufnahme: ') + '{\\f1 ' + field('#@(86,12)', '0.00 A') +
+          '}, {\\f1 ' + field('#@(87,12)', '000.0 V') + '}, {\\f1 ' + field('#@(112,14)', '0000.00 VA') + '}\\par\n' +
+          code('##F') + '\n')
+    s += heading('Bemerkungen')
+    for n in STATION_REMARKS:
+        s += ('\\pard\\plain\\f0\\fs16 ' + code('##E(%d)' % n) + field('#@(%d,250)' % n, 'Bemerkung') + '\\par\n' +
+              code('##F') + '\n')
+    s += heading('Ergebnis')
+    ok, bad = ('', '') if wordpad else ('\\cf5', '\\cf4')
+    s += ('\\pard\\plain\\f0\\fs22 ' + code('##E(159"OK")') + '{\\b%s ' % ok + code('#@(159,3)') + '{OK}}' +
+          t('  Das Gerät hat die Prüfung bestanden und ist sicher in der Benutzung.') + '\\par\n')
+    s += (code('##F') + code('##E(159"F")') + '\\pard\\plain\\f0\\fs22 {\\b%s ' % bad + code('#@(159,3)') + '{F}}' +
+          t('  Das Gerät hat die Prüfung nicht bestanden. Es darf bis zur Instandsetzung nicht benutzt werden!') +
+          '\\par\n')
+    s += code('##F') + '\\pard\\plain\\sb720\\f0\\fs16 \\~\\par\n'
+    if wordpad:
+        s += '\\pard\\plain\\tx5400\\f0\\fs14 %s\\tab %s\\par\n' % (
+            t('______________________________'), t('______________________________'))
+        s += '\\pard\\plain\\tx5400\\f0\\fs14 %s\\tab %s\\par\n' % (t('Ort, Datum'), t('Unterschrift Prüfer'))
+    else:
+        s += ('\\trowd\\trgaph70\\trleft0\\clbrdrt\\brdrs\\brdrw8\\cellx4200\\cellx5400'
+              '\\clbrdrt\\brdrs\\brdrw8\\cellx9637\n'
+              '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\pard\\plain\\intbl\\cell'
+              '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\row\n' % (t('Ort, Datum'), t('Unterschrift Prüfer')))
+    s += '\\pard\\plain\\f0\\fs4 ' + code('#@+') + '\\~\\par' + code('##P##S') + '\n' + code('##C') + '\n'
+    s += '\\pard\\plain\\f0\\fs12\\par\n}'
+    return s
+
+
 def write(name, text):
     with open(os.path.join(OUT, name), 'wb') as f:
         f.write(text.encode('ascii'))
@@ -426,3 +596,6 @@ if __name__ == '__main__':
     write('60950_Pruefprotokoll.frm', form_60950())
     write('60974_Pruefprotokoll.frm', form_60974())
     write('DX4_Pruefprotokoll.frm', form_dx4())
+    write('0113_Pruefprotokoll.frm', machine_form())
+    write('MWS.FRM', station_form())
+    write('MWSWP.FRM', station_form(wordpad=True))

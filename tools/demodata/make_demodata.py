@@ -131,6 +131,25 @@ def kalorin_m():
     ])
 
 
+def kalorin_qsm_t():
+    """The KALORIN 0100S with the QSM-T interface: the circuit fields of the KALORIN C less 100 (1..27);
+    the program puts them into 101..127 and computes the line short-circuit current (128) from the
+    mains voltage and the line impedance."""
+    def circuit(time, name, zs, ik, ri, riso, ub, ta, id_):
+        return [(1, 'RCD'), (2, '30 mA'), (3, ub), (4, ta), (5, ub), (6, id_), (7, '230'), (8, '50,0 Hz'),
+                (9, zs), (10, ik), (11, ri), (12, riso), (13, '500 V'), (17, '50 V'), (21, '23.07.2019'),
+                (22, time), (23, 'Sporthalle Westend'), (24, 'UV Halle'), (25, 'F1 63A/30mA'), (26, name),
+                (27, 'Meier')]
+    write('Kalorin_QSM-T_Sporthalle.pt', 'VDE0101,2.10', [
+        circuit('15:02', 'Halle Beleuchtung 1', '0,72 ' + OHM, '319 A', '0,66', '>500 M' + OHM, '2,2 V', '28,1 ms',
+                '22,0 mA'),
+        circuit('15:10', 'Halle Beleuchtung 2', '0,79 ' + OHM, '291 A', '0,71', '>500 M' + OHM, '2,4 V', '27,5 ms',
+                '21,5 mA'),
+        circuit('15:21', 'Umkleide Steckdosen', '0,58 ' + OHM, '397 A', '0,52', '260 M' + OHM, '1,8 V', '24,0 ms',
+                '20,5 mA'),
+    ])
+
+
 # ---------------------------------------------------------------------------------------------
 # Kinds 3 and 4: DORANEX/MIRALEX 0701S and 0702S in the older 0701 record layout (VDE0701, .ps).
 
@@ -441,6 +460,7 @@ if __name__ == '__main__':
     kalorin_0100s()
     write('Kalorin_C_Verwaltung.pt', 'VDE0101,4.01', KALORIN_C)
     kalorin_m()
+    kalorin_qsm_t()
     write('Doranex_Werkstatt.ps', 'VDE0701', DORANEX_WERKSTATT)
     doranex_0701s()
     doranex_0751()

@@ -241,7 +241,8 @@ class Layout:
 
 ST = Layout()                                       # the DORANEX/MIRALEX ST standards (kinds 6, 7, 10 to 14)
 ST_MEDICAL = Layout(applied=111)                    # with the type of the applied part
-DX4 = Layout(customer=(28, 29, 30, 31), number=50, order=51, device=(24, 25, 26), ident=27, date=22, time=23)
+# The common layout of the 0701 family after reading (the DORANEX4 keeps its records in it too).
+COMMON = Layout(customer=(28, 29, 30, 31), number=50, order=51, device=(24, 25, 26), ident=27, date=22, time=23)
 
 
 def page_setup(title):
@@ -403,10 +404,21 @@ def form_60974():
         'Das Schweißgerät hat die Prüfung nicht bestanden. Es darf bis zur Instandsetzung nicht benutzt werden!')
 
 
+def form_60974_0701():
+    """Welding equipment tested with a 0701S or 0702S: the measurements of DIN VDE 0701-0702."""
+    return standard_report(
+        'Prüfprotokoll DIN EN 60974-4', 'Wiederkehrende Prüfung von Lichtbogenschweißeinrichtungen nach '
+        'DIN EN 60974-4 (VDE 0544-4) mit den Messungen nach DIN VDE 0701-0702', ['##V701', '##V702', '##V7012'],
+        COMMON,
+        [('Schutzleiterwiderstand', 3, 4, 151), ('Isolationswiderstand', 7, 8, 153),
+         ('Ersatzableitstrom', 11, 12, 154), ('Berührungsstrom', 13, 14, 155), ('Differenzstrom', 19, 20, 157)],
+        'Das Schweißgerät hat die Prüfung nicht bestanden. Es darf bis zur Instandsetzung nicht benutzt werden!')
+
+
 def form_dx4():
     return standard_report(
         'Prüfprotokoll DORANEX4', 'Prüfung elektrischer Geräte nach DIN VDE 0701-0702 / DGUV Vorschrift 3',
-        ['##VDX4'], DX4,
+        ['##VDX4'], COMMON,
         [('Schutzleiterwiderstand', 3, 4, 151), ('Isolationswiderstand', 7, 8, 153),
          ('Ersatzableitstrom', 11, 12, 154), ('Berührungsstrom', 13, 14, 155),
          ('Differenzstrom', 19, 20, 157)], FAILED_TEXT)
@@ -595,6 +607,7 @@ if __name__ == '__main__':
     write('61010_Pruefprotokoll.frm', form_61010())
     write('60950_Pruefprotokoll.frm', form_60950())
     write('60974_Pruefprotokoll.frm', form_60974())
+    write('60974_0701_Pruefprotokoll.frm', form_60974_0701())
     write('DX4_Pruefprotokoll.frm', form_dx4())
     write('0113_Pruefprotokoll.frm', machine_form())
     write('MWS.FRM', station_form())

@@ -81,6 +81,70 @@ def company():
             '\\pard\\plain\\f0\\fs16 ' + field('#@(2)', 'Telefon') + '\\par\n')
 
 
+def page_setup(title):
+    return ('{\\info{\\title %s}{\\author TARNOVW}}\n' % t(title) +
+            '\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt850\\margb850\n'
+            '\\sectd\\pgwsxn11906\\pghsxn16838\\marglsxn1134\\margrsxn1134\\margtsxn850\\margbsxn850\n'
+            '{\\footer\\pard\\plain\\qr\\f0\\fs14 %s \\chpgn\\par}\n' % t('Seite'))
+
+
+def section(title):
+    return '\\pard\\plain\\sb160\\sa60\\keepn\\f0\\fs20\\b\\cf2 %s\\par\n' % t(title)
+
+
+def r18(widths, cells, **kwargs):
+    """A table row in 9 point."""
+    return row(widths, cells, size=18, **kwargs)
+
+
+def measurement_rows(rows):
+    """rows: (label, value field, limit field, result field); a row only when its value has text. The
+    values carry their units."""
+    m = [4300, 1800, 1800, 1737]
+    s = r18(m, [t('Messung'), t('Messwert'), t('Grenzwert'), t('Ergebnis')], header=True, shade=True)
+    for label, value, limit, result in rows:
+        s += between('##E(%d)' % value) + '\n'
+        s += r18(m, [t(label), field('#@(%d,15)' % value, '0,00'), field('#@(%d,15)' % limit, '0,00'),
+                     '\\qc ' + field('#@(%d,3)' % result, 'OK', '\\b')])
+        s += between('##F') + '\n'
+    return s
+
+
+def verdict(ok_text, failed_text, colours=True):
+    """Two condition blocks on the overall result, one of which stays; each "##F" opens the paragraph
+    after its block."""
+    ok, bad = ('\\cf5', '\\cf4') if colours else ('', '')
+    s = ('\\pard\\plain\\f0\\fs22 ' + code('##E(159"OK")') + '{\\b%s ' % ok + code('#@(159,3)') + '{OK}}' +
+         t('  ' + ok_text) + '\\par\n')
+    s += (code('##F') + code('##E(159"F")') + '\\pard\\plain\\f0\\fs22 {\\b%s ' % bad + code('#@(159,3)') + '{F}}' +
+          t('  ' + failed_text) + '\\par\n')
+    return s + code('##F') + '\\pard\\plain\\sb720\\f0\\fs16 \\~\\par\n'
+
+
+def signature(left_end, right_start, right_end):
+    """Lines for place and date and for the tester's signature."""
+    return ('\\trowd\\trgaph70\\trleft0\\clbrdrt\\brdrs\\brdrw8\\cellx%d\\cellx%d'
+            '\\clbrdrt\\brdrs\\brdrw8\\cellx%d\n'
+            '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\pard\\plain\\intbl\\cell'
+            '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\row\n'
+            % (left_end, right_start, right_end, t('Ort, Datum'), t('Unterschrift Prüfer')))
+
+
+def next_page():
+    """The counters of the summary (hidden), then the next appliance on a new page; the page break
+    stands in a paragraph of its own, which Writer keeps after a table."""
+    return ('\\pard\\plain\\f0\\fs4 ' + code('#@(164,1)') + '{\\v 1}' + code('#@(163,1)') + '{\\v 1}' +
+            code('#@+') + '\\~\\par' + code('##P##S') + '\n' + code('##C') + '\n')
+
+
+def summary():
+    s = section('Zusammenfassung')
+    widths = [3200, 800]
+    s += r18(widths, [t('Geprüfte Geräte'), '\\qr {\\b ' + code('#@(<F164,0)') + '{000}}'])
+    s += r18(widths, [t('davon nicht bestanden'), '\\qr {\\b ' + code('#@(<F163,0)') + '{000}}'])
+    return s
+
+
 def installation_form():
     """Prüfprotokoll of an electrical installation after DIN VDE 0100-600, one row per circuit."""
     s = HEAD
@@ -142,23 +206,15 @@ def installation_form():
     s += '\\pard\\plain\\sb360\\f0\\fs18 %s\\par\n' % t(
         'Die Anlage entspricht den anerkannten Regeln der Elektrotechnik:   \u2610 ja      \u2610 nein '
         '(Mängel siehe oben)')
-    sig = [5000, 1200, 5000]
     s += '\\pard\\plain\\sb480\\f0\\fs16\\par\n'
-    s += ('\\trowd\\trgaph70\\trleft0\\clbrdrt\\brdrs\\brdrw8\\cellx5000\\cellx6200'
-          '\\clbrdrt\\brdrs\\brdrw8\\cellx11200\n'
-          '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\pard\\plain\\intbl\\cell'
-          '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\row\n' % (t('Ort, Datum'), t('Unterschrift Prüfer')))
+    s += signature(5000, 6200, 11200)
     s += '\\pard\\plain\\f0\\fs12\\par\n}'
     return s
 
 
 def appliance_form():
     """Prüfprotokoll of an appliance after DIN VDE 0701-0702, one page per appliance."""
-    s = HEAD
-    s += '{\\info{\\title %s}{\\author TARNOVW}}\n' % t('Prüfprotokoll DIN VDE 0701-0702')
-    s += ('\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt850\\margb850\n'
-          '\\sectd\\pgwsxn11906\\pghsxn16838\\marglsxn1134\\margrsxn1134\\margtsxn850\\margbsxn850\n'
-          '{\\footer\\pard\\plain\\qr\\f0\\fs14 %s \\chpgn\\par}\n' % t('Seite'))
+    s = HEAD + page_setup('Prüfprotokoll DIN VDE 0701-0702')
     s += '\\pard\\plain\\f0\\fs16 ' + code('##V701') + code('##V702') + code('##V7012') + \
         code('##D(dd.mm.yyyy)') + code('##VT1') + code('##L(A28,A27)') + '\n'
     s += code('##B') + '\n'
@@ -168,13 +224,7 @@ def appliance_form():
                                                    'Vorschrift 3, Prüfgrundlage: ') +
           field('#@(322,30)', 'DIN VDE 0701', '\\b') + '\\par\n')
     two = [2200, 2700, 2200, 2537]
-
-    def r(widths, cells, **kwargs):
-        return row(widths, cells, size=18, **kwargs)
-
-    def section(title):
-        return '\\pard\\plain\\sb160\\sa60\\keepn\\f0\\fs20\\b\\cf2 %s\\par\n' % t(title)
-
+    r = r18
     s += section('Auftraggeber')
     s += r(two, [t('Kunde:'), field('#@(28,40)', 'Kundenname', '\\b'), t('Kundennummer:'), field('#@(50,20)', 'K-0')])
     s += r(two, [t('Straße:'), field('#@(29,40)', 'Straße'), t('Auftrag:'), field('#@(51,20)', 'A-0')])
@@ -183,12 +233,12 @@ def appliance_form():
     s += r(two, [t('Geräteart:'), field('#@(24,40)', 'Gerät', '\\b'), t('ID-Nummer:'), field('#@(27,20)', 'ID', '\\b')])
     s += r(two, [t('Hersteller:'), field('#@(25,30)', 'Hersteller'), t('Schutzklasse:'), field('#@(110,8)', 'I')])
     s += r(two, [t('Typ / Modell:'), field('#@(26,30)', 'Typ'), t('Kennung:'),
-                   '{\\f1 ' + code('#@($1;27,30)') + '{PM01-ID}}'])
+                 '{\\f1 ' + code('#@($1;27,30)') + '{PM01-ID}}'])
     s += section('Prüfung')
     s += r(two, [t('Prüfdatum:'), field('#@(22,10)', 'TT.MM.JJJJ') + ' ' + field('#@(23,5)', 'hh:mm'),
-                   t('Nächste Prüfung:'), field('#@(DF22,F312)', 'TT.MM.JJJJ', '\\b')])
+                 t('Nächste Prüfung:'), field('#@(DF22,F312)', 'TT.MM.JJJJ', '\\b')])
     s += r(two, [t('Prüfgerät:'), field('#@(179,20)', 'DORANEX'), t('Prüfintervall:'),
-                   field('#@(312,3)', '24') + t(' Monate')])
+                 field('#@(312,3)', '24') + t(' Monate')])
     s += r(two, [t('Sichtprüfung:'), field('#@(125,3)', 'OK', '\\b'), t('Funktionsprüfung:'), field('#@(150,3)', 'OK')])
     s += section('Messungen')
     m = [3900, 1900, 1900, 1937]
@@ -197,29 +247,13 @@ def appliance_form():
                                         ('140', '141', '142', '154')):
         s += between('##E(%s)' % label) + '\n'
         s += r(m, [field('#@(%s,30)' % label, 'Messung'), field('#@(%s,15)' % value, '0,00'),
-                     field('#@(%s,15)' % limit, '0,00'), '\\qc ' + field('#@(%s,3)' % result, 'OK', '\\b')])
+                   field('#@(%s,15)' % limit, '0,00'), '\\qc ' + field('#@(%s,3)' % result, 'OK', '\\b')])
         s += between('##F') + '\n'
     s += section('Ergebnis')
-    # Two condition blocks, one of which stays; each "##F" opens the paragraph after its block.
-    s += ('\\pard\\plain\\f0\\fs22 ' + code('##E(159"OK")') + '{\\b\\cf5 ' + code('#@(159,3)') + '{OK}}' +
-          t('  Das Gerät hat die Prüfung bestanden und ist sicher in der Benutzung.') + '\\par\n')
-    s += (code('##F') + code('##E(159"F")') + '\\pard\\plain\\f0\\fs22 {\\b\\cf4 ' + code('#@(159,3)') + '{F}}' +
-          t('  Das Gerät hat die Prüfung nicht bestanden. Es darf bis zur Instandsetzung nicht benutzt werden!') +
-          '\\par\n')
-    s += code('##F') + '\\pard\\plain\\sb720\\f0\\fs16 \\~\\par\n'
-    s += ('\\trowd\\trgaph70\\trleft0\\clbrdrt\\brdrs\\brdrw8\\cellx4200\\cellx5400'
-          '\\clbrdrt\\brdrs\\brdrw8\\cellx9637\n'
-          '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\pard\\plain\\intbl\\cell'
-          '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\row\n' % (t('Ort, Datum'), t('Unterschrift Prüfer')))
-    # Counters for the summary (hidden), then the next appliance on a new page. The page break gets a
-    # paragraph of its own: Writer drops a break that shares its paragraph with text after a table.
-    s += ('\\pard\\plain\\f0\\fs4 ' + code('#@(164,1)') + '{\\v 1}' + code('#@(163,1)') + '{\\v 1}' +
-          code('#@+') + '\\~\\par' + code('##P##S') + '\n')
-    s += code('##C') + '\n'
-    s += section('Zusammenfassung')
-    summary = [3200, 800]
-    s += r(summary, [t('Geprüfte Geräte'), '\\qr ' + '{\\b ' + code('#@(<F164,0)') + '{000}}'])
-    s += r(summary, [t('davon nicht bestanden'), '\\qr ' + '{\\b ' + code('#@(<F163,0)') + '{000}}'])
+    s += verdict('Das Gerät hat die Prüfung bestanden und ist sicher in der Benutzung.', FAILED_TEXT)
+    s += signature(4200, 5400, 9637)
+    s += next_page()
+    s += summary()
     s += '\\pard\\plain\\f0\\fs12\\par\n}'
     return s
 
@@ -243,63 +277,6 @@ ST = Layout()                                       # the DORANEX/MIRALEX ST sta
 ST_MEDICAL = Layout(applied=111)                    # with the type of the applied part
 # The common layout of the 0701 family after reading (the DORANEX4 keeps its records in it too).
 COMMON = Layout(customer=(28, 29, 30, 31), number=50, order=51, device=(24, 25, 26), ident=27, date=22, time=23)
-
-
-def page_setup(title):
-    return ('{\\info{\\title %s}{\\author TARNOVW}}\n' % t(title) +
-            '\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt850\\margb850\n'
-            '\\sectd\\pgwsxn11906\\pghsxn16838\\marglsxn1134\\margrsxn1134\\margtsxn850\\margbsxn850\n'
-            '{\\footer\\pard\\plain\\qr\\f0\\fs14 %s \\chpgn\\par}\n' % t('Seite'))
-
-
-def section(title):
-    return '\\pard\\plain\\sb160\\sa60\\keepn\\f0\\fs20\\b\\cf2 %s\\par\n' % t(title)
-
-
-def r18(widths, cells, **kwargs):
-    return row(widths, cells, size=18, **kwargs)
-
-
-def measurement_rows(rows):
-    """rows: (label, value field, limit field, result field); a row only when its value has text. The
-    values carry their units."""
-    m = [4300, 1800, 1800, 1737]
-    s = r18(m, [t('Messung'), t('Messwert'), t('Grenzwert'), t('Ergebnis')], header=True, shade=True)
-    for label, value, limit, result in rows:
-        s += between('##E(%d)' % value) + '\n'
-        s += r18(m, [t(label), field('#@(%d,15)' % value, '0,00'), field('#@(%d,15)' % limit, '0,00'),
-                     '\\qc ' + field('#@(%d,3)' % result, 'OK', '\\b')])
-        s += between('##F') + '\n'
-    return s
-
-
-def verdict_and_signature(failed_text):
-    s = section('Ergebnis')
-    s += ('\\pard\\plain\\f0\\fs22 ' + code('##E(159"OK")') + '{\\b\\cf5 ' + code('#@(159,3)') + '{OK}}' +
-          t('  Das Gerät hat die Prüfung bestanden.') + '\\par\n')
-    s += (code('##F') + code('##E(159"F")') + '\\pard\\plain\\f0\\fs22 {\\b\\cf4 ' + code('#@(159,3)') + '{F}}' +
-          t('  ' + failed_text) + '\\par\n')
-    s += code('##F') + '\\pard\\plain\\sb720\\f0\\fs16 \\~\\par\n'
-    s += ('\\trowd\\trgaph70\\trleft0\\clbrdrt\\brdrs\\brdrw8\\cellx4200\\cellx5400'
-          '\\clbrdrt\\brdrs\\brdrw8\\cellx9637\n'
-          '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\pard\\plain\\intbl\\cell'
-          '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\row\n' % (t('Ort, Datum'), t('Unterschrift Prüfer')))
-    return s
-
-
-def next_page():
-    """The counters of the summary (hidden), then the next appliance on a new page; the page break
-    stands in a paragraph of its own, which Writer keeps after a table."""
-    return ('\\pard\\plain\\f0\\fs4 ' + code('#@(164,1)') + '{\\v 1}' + code('#@(163,1)') + '{\\v 1}' +
-            code('#@+') + '\\~\\par' + code('##P##S') + '\n' + code('##C') + '\n')
-
-
-def summary():
-    s = section('Zusammenfassung')
-    widths = [3200, 800]
-    s += r18(widths, [t('Geprüfte Geräte'), '\\qr {\\b ' + code('#@(<F164,0)') + '{000}}'])
-    s += r18(widths, [t('davon nicht bestanden'), '\\qr {\\b ' + code('#@(<F163,0)') + '{000}}'])
-    return s
 
 
 def standard_report(title, scope, markers, layout, rows, failed_text, inspections=True):
@@ -340,7 +317,9 @@ def standard_report(title, scope, markers, layout, rows, failed_text, inspection
                        field('#@(150,3)', 'OK')])
     s += section('Messungen')
     s += measurement_rows(rows)
-    s += verdict_and_signature(failed_text)
+    s += section('Ergebnis')
+    s += verdict('Das Gerät hat die Prüfung bestanden.', failed_text)
+    s += signature(4200, 5400, 9637)
     s += next_page()
     s += summary()
     s += '\\pard\\plain\\f0\\fs12\\par\n}'
@@ -483,10 +462,7 @@ def machine_form():
     s += code('##C') + '\n'
     s += '\\pard\\plain\\sb60\\f0\\fs16\\i %s\\par\n' % t('Messungen ohne Mangel sind hier nicht aufgeführt.')
     s += '\\pard\\plain\\sb480\\f0\\fs16\\par\n'
-    s += ('\\trowd\\trgaph70\\trleft0\\clbrdrt\\brdrs\\brdrw8\\cellx5000\\cellx6200'
-          '\\clbrdrt\\brdrs\\brdrw8\\cellx11200\n'
-          '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\pard\\plain\\intbl\\cell'
-          '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\row\n' % (t('Ort, Datum'), t('Unterschrift Prüfer')))
+    s += signature(5000, 6200, 11200)
     s += '\\pard\\plain\\f0\\fs12\\par\n}'
     return s
 
@@ -572,22 +548,14 @@ def station_form(wordpad=False):
         s += ('\\pard\\plain\\f0\\fs16 ' + code('##E(%d)' % n) + field('#@(%d,250)' % n, 'Bemerkung') + '\\par\n' +
               code('##F') + '\n')
     s += heading('Ergebnis')
-    ok, bad = ('', '') if wordpad else ('\\cf5', '\\cf4')
-    s += ('\\pard\\plain\\f0\\fs22 ' + code('##E(159"OK")') + '{\\b%s ' % ok + code('#@(159,3)') + '{OK}}' +
-          t('  Das Gerät hat die Prüfung bestanden und ist sicher in der Benutzung.') + '\\par\n')
-    s += (code('##F') + code('##E(159"F")') + '\\pard\\plain\\f0\\fs22 {\\b%s ' % bad + code('#@(159,3)') + '{F}}' +
-          t('  Das Gerät hat die Prüfung nicht bestanden. Es darf bis zur Instandsetzung nicht benutzt werden!') +
-          '\\par\n')
-    s += code('##F') + '\\pard\\plain\\sb720\\f0\\fs16 \\~\\par\n'
+    s += verdict('Das Gerät hat die Prüfung bestanden und ist sicher in der Benutzung.', FAILED_TEXT,
+                 colours=not wordpad)
     if wordpad:
         s += '\\pard\\plain\\tx5400\\f0\\fs14 %s\\tab %s\\par\n' % (
             t('______________________________'), t('______________________________'))
         s += '\\pard\\plain\\tx5400\\f0\\fs14 %s\\tab %s\\par\n' % (t('Ort, Datum'), t('Unterschrift Prüfer'))
     else:
-        s += ('\\trowd\\trgaph70\\trleft0\\clbrdrt\\brdrs\\brdrw8\\cellx4200\\cellx5400'
-              '\\clbrdrt\\brdrs\\brdrw8\\cellx9637\n'
-              '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\pard\\plain\\intbl\\cell'
-              '\\pard\\plain\\intbl\\f0\\fs14 %s\\cell\\row\n' % (t('Ort, Datum'), t('Unterschrift Prüfer')))
+        s += signature(4200, 5400, 9637)
     s += '\\pard\\plain\\f0\\fs4 ' + code('#@+') + '\\~\\par' + code('##P##S') + '\n' + code('##C') + '\n'
     s += '\\pard\\plain\\f0\\fs12\\par\n}'
     return s

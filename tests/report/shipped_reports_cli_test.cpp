@@ -108,8 +108,8 @@ TEST_F(ShippedReportsCli, ApplianceReportsFromTheDoranexDemo) {
 
 // Every shipped form filled with every demo file of its data kinds: the job ends with "OK", the only
 // message is the value test's about marked values, the report holds a value for every code (no
-// "####", no sample text left) and, where the demo file has a failed appliance, says so. A form
-// without a row here fails the test.
+// "####", no sample text left) and a text of its demo file, and (with LibreOffice) each form's
+// first report renders as a PDF. A form without a row here fails the test.
 TEST_F(ShippedReportsCli, EveryFormFillsEveryDemoFileOfItsKinds) {
   const std::string kMarked = "Werte werden zum Teil als inkorrekt gekennzeichnet.";
   struct Case {
@@ -145,7 +145,6 @@ TEST_F(ShippedReportsCli, EveryFormFillsEveryDemoFileOfItsKinds) {
   std::set<std::string> formsTested;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.form) + " + " + c.demo + " " + c.answers);
-    formsTested.insert(c.form);
     platform::removeFile(root + "/~auto.001");
     const std::string out = fill(c.demo, c.form, c.answers);
     EXPECT_EQ(exitCode, 0) << errText;
@@ -163,6 +162,10 @@ TEST_F(ShippedReportsCli, EveryFormFillsEveryDemoFileOfItsKinds) {
     EXPECT_NE(out.find(c.expected), std::string::npos) << c.expected;
     for (const char* sample : {"####", "TT.MM.JJJJ", "hh:mm", "{Kundenname}", "{0,00}", "{Name}"})
       EXPECT_EQ(out.find(sample), std::string::npos) << sample;
+    if (formsTested.insert(c.form).second) {
+      const int pages = renderedPages(std::filesystem::path(c.form).stem().string());
+      if (pages >= 0) EXPECT_GE(pages, 1);
+    }
   }
   for (const auto& entry : std::filesystem::directory_iterator(std::string(TNV_SOURCE_DIR) + "/templates")) {
     const std::string ext = entry.path().extension().string();

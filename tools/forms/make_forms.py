@@ -145,6 +145,12 @@ def summary():
     return s
 
 
+def appliance_page_end(ok_text, failed_text):
+    """The verdict, the signature, the move to the next appliance and, after the last one, the summary."""
+    return (section('Ergebnis') + verdict(ok_text, failed_text) + signature(4200, 5400, 9637) + next_page() +
+            summary() + '\\pard\\plain\\f0\\fs12\\par\n}')
+
+
 def installation_form():
     """Prüfprotokoll of an electrical installation after DIN VDE 0100-600, one row per circuit."""
     s = HEAD
@@ -249,13 +255,8 @@ def appliance_form():
         s += r(m, [field('#@(%s,30)' % label, 'Messung'), field('#@(%s,15)' % value, '0,00'),
                    field('#@(%s,15)' % limit, '0,00'), '\\qc ' + field('#@(%s,3)' % result, 'OK', '\\b')])
         s += between('##F') + '\n'
-    s += section('Ergebnis')
-    s += verdict('Das Gerät hat die Prüfung bestanden und ist sicher in der Benutzung.', FAILED_TEXT)
-    s += signature(4200, 5400, 9637)
-    s += next_page()
-    s += summary()
-    s += '\\pard\\plain\\f0\\fs12\\par\n}'
-    return s
+    return s + appliance_page_end('Das Gerät hat die Prüfung bestanden und ist sicher in der Benutzung.',
+                                  FAILED_TEXT)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -317,13 +318,7 @@ def standard_report(title, scope, markers, layout, rows, failed_text, inspection
                        field('#@(150,3)', 'OK')])
     s += section('Messungen')
     s += measurement_rows(rows)
-    s += section('Ergebnis')
-    s += verdict('Das Gerät hat die Prüfung bestanden.', failed_text)
-    s += signature(4200, 5400, 9637)
-    s += next_page()
-    s += summary()
-    s += '\\pard\\plain\\f0\\fs12\\par\n}'
-    return s
+    return s + appliance_page_end('Das Gerät hat die Prüfung bestanden.', failed_text)
 
 
 PE = ('Schutzleiterwiderstand', 7, 8, 151)

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -55,16 +56,37 @@ class ShippedReportsCli : public testenv::PrivateWorld {
 
   // Pages of the report rendered by LibreOffice; -1 when it is not installed.
   int renderedPages(const std::string& name) {
-    if (!have("soffice") || !have("pdfinfo")) return -1;
-    const std::string out = root + "/pdf";
-    platform::makeDirs(out);
-    const std::string rtf = out + "/" + name + ".rtf";
-    platform::copyFile(report, rtf);
-    std::string cmd = "cd '" + out + "' && HOME='" + root + "/lo' timeout 180 soffice --headless --convert-to pdf '" +
-                      rtf + "' >/dev/null 2>&1 && pdfinfo '" + name + ".pdf' | sed -n 's/^Pages: *//p' > pages.txt";
-    if (std::system(cmd.c_str()) != 0) return 0;
-    return std::atoi(platform::readFile(out + "/pages.txt").value_or("0").c_str());
+    if (!keepForRendering(name)) return -1;
+    return renderKept()[name];
   }
+
+  // Reports kept under a name and rendered together by one LibreOffice run (its start is most of the
+  // time); false when LibreOffice is not installed.
+  bool keepForRendering(const std::string& name) {
+    if (!have("soffice") || !have("pdfinfo")) return false;
+    platform::makeDirs(root + "/pdf");
+    platform::copyFile(report, root + "/pdf/" + name + ".rtf");
+    kept_.push_back(name);
+    return true;
+  }
+  // Pages of each kept report, 0 for one that did not convert.
+  std::map<std::string, int> renderKept() {
+    std::map<std::string, int> pages;
+    if (kept_.empty()) return pages;
+    const std::string out = root + "/pdf";
+    std::string cmd = "cd '" + out + "' && HOME='" + root + "/lo' timeout 300 soffice --headless --convert-to pdf";
+    for (const auto& name : kept_) cmd += " '" + name + ".rtf'";
+    std::system((cmd + " >/dev/null 2>&1").c_str());
+    for (const auto& name : kept_) {
+      const std::string info = out + "/" + name + ".txt";
+      std::system(("pdfinfo '" + out + "/" + name + ".pdf' 2>/dev/null | sed -n 's/^Pages: *//p' > '" + info + "'").c_str());
+      pages[name] = std::atoi(platform::readFile(info).value_or("0").c_str());
+    }
+    kept_.clear();
+    return pages;
+  }
+
+  std::vector<std::string> kept_;
 
   std::string errText, report;
   int exitCode = -1;
@@ -162,11 +184,9 @@ TEST_F(ShippedReportsCli, EveryFormFillsEveryDemoFileOfItsKinds) {
     EXPECT_NE(out.find(c.expected), std::string::npos) << c.expected;
     for (const char* sample : {"####", "TT.MM.JJJJ", "hh:mm", "{Kundenname}", "{0,00}", "{Name}"})
       EXPECT_EQ(out.find(sample), std::string::npos) << sample;
-    if (formsTested.insert(c.form).second) {
-      const int pages = renderedPages(std::filesystem::path(c.form).stem().string());
-      if (pages >= 0) EXPECT_GE(pages, 1);
-    }
+    if (formsTested.insert(c.form).second) keepForRendering(std::filesystem::path(c.form).stem().string());
   }
+  for (const auto& [name, pages] : renderKept()) EXPECT_GE(pages, 1) << name;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(TNV_SOURCE_DIR) + "/templates")) {
     const std::string ext = entry.path().extension().string();
     if (ext == ".frm" || ext == ".FRM") EXPECT_TRUE(formsTested.count(entry.path().filename().string())) << entry.path();

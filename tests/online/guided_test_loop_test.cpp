@@ -109,6 +109,23 @@ TEST_F(GuidedTestLoopTest, PrintFillsTheProtocolFormIntoAFreeNumberAndOpensIt) {
   EXPECT_EQ(openedText[0].find("Kennung"), std::string::npos) << openedText[0];  // the sample text went
 }
 
+TEST_F(GuidedTestLoopTest, TheShippedProtocolFormsFill) {
+  for (const char* form : {"MWS.FRM", "MWSWP.FRM"}) {
+    ASSERT_TRUE(platform::writeFileAtomic(
+        prog + "MWS.FRM", platform::readFile(std::string(TNV_SOURCE_DIR) + "/templates/" + form).value_or("")));
+    opened.clear();
+    openedText.clear();
+    windows.shown = 0;
+    windows.steps = {press(kExitPrint, "4712"), view(kExitClose)};
+    StationRun run;
+    RunGuidedTest(run, {data, ""});
+    ASSERT_EQ(opened.size(), 1u) << form << hostOut.str();
+    EXPECT_EQ(openedText[0].rfind("{\\rtf1", 0), 0u) << form;
+    EXPECT_NE(openedText[0].find("GER-8"), std::string::npos) << form;
+    EXPECT_NE(openedText[0].find("4712"), std::string::npos) << form;
+  }
+}
+
 TEST_F(GuidedTestLoopTest, PrintWithoutTheProtocolFormSaysSoAndShowsTheHistory) {
   windows.steps = {press(kExitPrint, "4712"), view(kExitClose)};
   StationRun run;

@@ -281,10 +281,12 @@ void FormFiller::advance() {
 // Tokens
 
 void FormFiller::controlWord(const Token& t) {
-  if (t.text == "\\uldb" || t.text == "\\uldb ") {
+  // Compared as views: the length decides first, without a memcmp per control word.
+  const std::string_view word = t.text;
+  if (word == std::string_view("\\uldb") || word == std::string_view("\\uldb ")) {
     // A value test mark of an earlier fill: dropped, the report marks values anew.
     if (status() != 0) {
-      if (t.text == "\\uldb") return;
+      if (word == std::string_view("\\uldb")) return;
       if (writer_.position() == lastOpenBraceEnd_) return;
       write(" ");
       return;

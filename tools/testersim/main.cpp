@@ -26,9 +26,11 @@ void usage() {
   std::cerr << "usage: testersim [options] DESCRIPTION\n"
                "       testersim --online KIND [options]\n"
                "  --online KIND    an on-line tester instead: rzth, rzt, rzt-lower, rzt-plain (plug-in\n"
-               "                   testers playing a full test), lx5 (radio), lx5-ir, nanovex\n"
+               "                   testers playing a full test), lx5 (radio), lx5-plain\n"
+               "                   (radio without address), lx5-ir, nanovex\n"
                "  --serial N       serial number of the plug-in tester (1234)\n"
                "  --address AA     address of the radio tester (07)\n"
+               "  --foreign-address AA  a second radio tester nearby, each step after ours\n"
                "  --fail           values beyond the limits\n"
                "  --foreign-serial every other record from a second plug-in tester\n"
                "  --stray          stray bytes before every record\n"
@@ -102,6 +104,7 @@ int main(int argc, char** argv) {
     if (a == "--online") onlineKind = value();
     else if (a == "--serial") online.serial = static_cast<int>(number(value()));
     else if (a == "--address") online.address = value();
+    else if (a == "--foreign-address") online.foreignAddress = value();
     else if (a == "--fail") online.fail = true;
     else if (a == "--foreign-serial") online.foreignSerial = true;
     else if (a == "--stray") online.stray = true;

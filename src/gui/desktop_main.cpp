@@ -17,6 +17,7 @@
 #include "gui/service_button.h"
 #include "gui/subsystems.h"
 #include "gui/ui_script.h"
+#include "app/session.h"
 #include "ui/headless_host.h"
 
 int main(int argc, char** argv) {
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
   gui::InstallLook();
   gui::InstallFrontKeeper();
   gui::InstallServiceButtons();
+  // A reading command started with Ctrl held opens the terminal connection first.
+  app::session().hooks.ctrlKeyHeld = [] {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+  };
   gui::InstallQuitSignalHandlers();
   gui::UiScript::startFromEnvironment();  // end-to-end runs act through the widgets
   if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -1,0 +1,266 @@
+// Reading the DORANEX/MIRALEX family, the QSM and the NANOVEX memory through the driver library
+// (the real TARNOVWDR.DLL of the program directory) against the simulator on a pseudo-terminal,
+// as the menu's commands 1239, 1243, 1241 and 1213 do it.
+#include <dirent.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/settings.h"
+#include "data/data_model.h"
+#include "device/driver_reads.h"
+#include "device/read_command.h"
+#include "device/read_jobs.h"
+#include "device_test_support.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "tools/testersim/framed_tester.h"
+
+namespace {
+
+std::string demoFile(const std::string& name) { return std::string(TNV_SOURCE_DIR) + "/demodata/" + name; }
+
+// A framed tester of the simulator on its own thread, mapped to COM1.
+class FramedRun {
+ public:
+  FramedRun(const std::string& description, testersim::SimOptions options, const std::string& iniPath) {
+    std::string error;
+    auto memory =
+        testersim::parseFramedDescription(description, std::string(TNV_SOURCE_DIR) + "/demodata/", &error);
+    EXPECT_TRUE(memory) << error;
+    if (!memory) return;
+    sim_ = std::make_unique<testersim::FramedTester>(*memory, options);
+    ok_ = sim_->start(&error);
+    EXPECT_TRUE(ok_) << error;
+    if (!ok_) return;
+    platform::IniFile(iniPath).writeString("PORTS", "COM1", sim_->devicePath());
+    thread_ = std::thread([this] { sim_->run(stop_); });
+  }
+  ~FramedRun() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  bool ok() const { return ok_; }
+  testersim::FramedTester& sim() { return *sim_; }
+
+ private:
+  std::unique_ptr<testersim::FramedTester> sim_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  bool ok_ = false;
+};
+
+class DriverRead : public devtest::DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    app::settings().comPortIndex = 0;
+  }
+  bool read(int command, const std::string& target) {
+    device::PortListBox box;
+    device::FillPortListBox(box);
+    return device::RunReadCommand(command, box, target);
+  }
+  // The files the reads left in the temporary folder.
+  std::vector<std::string> leftovers() {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir((tmp_ + "tmp").c_str())) {
+      while (dirent* e = ::readdir(d))
+        if (std::string(e->d_name).rfind("TNV", 0) == 0) names.push_back(e->d_name);
+      ::closedir(d);
+    }
+    return names;
+  }
+  bool shownStartsWith(const std::string& text) {
+    for (const auto& s : shown())
+      if (s.rfind(text, 0) == 0) return true;
+    return false;
+  }
+};
+
+// Each tester's memory, taken from a data file, comes back record for record in a data file of
+// its type.
+TEST_F(DriverRead, EachTesterIsReadIntoADataFileOfItsType) {
+  struct Case {
+    const char* what;
+    std::string description;
+    int command;
+    int filterIndex;
+    std::string memoryFile;
+    const char* header;
+  } cases[] = {
+      {"DORANEX", "tester doranex\nmemory Doranex_Werkstatt.ps\n", 1239, 3, demoFile("Doranex_Werkstatt.ps"),
+       "VDE0701"},
+      {"QSM-T", "tester qsm\nmemory Kalorin_C_Verwaltung.pt\n", 1243, 2, demoFile("Kalorin_C_Verwaltung.pt"),
+       "VDE0101,4.01"},
+      {"NANOVEX", "tester nanovex\nmemory Luxator_Lager.pm\n", 1241, 4, demoFile("Luxator_Lager.pm"),
+       "VDE0LX5,2.10"},
+      {"LUXATOR 5 memory sent as a data file", "tester doranex\nmemory Luxator_Lager.pm\n", 1239, 4,
+       demoFile("Luxator_Lager.pm"), "VDE0LX5,2.10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FramedRun sim(c.description, {}, app::settings().iniPath);
+    ASSERT_TRUE(sim.ok());
+    std::string target = tmp_ + "read" + std::to_string(c.command) + "." + std::to_string(c.filterIndex);
+    ASSERT_TRUE(read(c.command, target)) << (shown().empty() ? "" : shown().back());
+    auto got = devtest::parseDataFile(devtest::readText(target));
+    auto memory = devtest::parseDataFile(devtest::readText(c.memoryFile));
+    EXPECT_TRUE(got.wellFormed);
+    EXPECT_EQ(got.header, c.header);
+    ASSERT_GT(memory.records.size(), 1u);
+    EXPECT_EQ(got.records, memory.records);
+    EXPECT_EQ(app::settings().lfiPP, c.filterIndex);
+    EXPECT_EQ(sim.sim().transfersCompleted(), 1);
+    EXPECT_TRUE(leftovers().empty());
+    EXPECT_TRUE(shown().empty()) << shown().front();
+  }
+  EXPECT_TRUE(devtest::logHas("==read DORANEX/LX5 or Kalorin QSM\r\n"));
+  EXPECT_TRUE(devtest::logHas("==read NANOV\r\n"));
+}
+
+// Described records of the QSM (the 0100S's "VDE0100") give a .pp file; from the menu the new
+// file is named in the data folder, loaded, and the tester's log moves beside it.
+TEST_F(DriverRead, AMenuReadNamesTheFileAndKeepsTheLogBesideIt) {
+  FramedRun sim(devtest::exampleDescription("qsm.txt"), {}, app::settings().iniPath);
+  ASSERT_TRUE(sim.ok());
+  ASSERT_TRUE(platform::makeDirs(tmp_ + "daten"));
+  app::settings().lfnPP[0] = tmp_ + "daten/";
+  ASSERT_TRUE(read(device::kReadKalorinQsm, ""));
+  const std::string stored = app::settings().lfnPP[1];
+  EXPECT_EQ(platform::dirPart(stored), tmp_ + "daten/");
+  EXPECT_EQ(platform::extensionOf(stored), "pp");
+  EXPECT_EQ(data::model().recordCount(), 2u);
+  auto file = devtest::parseDataFile(devtest::readText(stored));
+  EXPECT_EQ(file.header, "VDE0100");
+  ASSERT_EQ(file.records.size(), 2u);
+  EXPECT_EQ(file.records[1][126], "Flur Licht");
+  std::string log = stored.substr(0, stored.size() - 3) + ".LOG";
+  EXPECT_EQ(devtest::readText(log).rfind("TARNOVWDR READ LOG 1\r\nDEVICE QSM\r\n", 0), 0u) << log;
+  EXPECT_EQ(app::settings().lfnLG, log);
+  EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(DriverRead, AnEmptyNanovexMemoryShowsThatTheMemoryIsEmpty) {
+  testersim::SimOptions opt;
+  opt.emptyMemory = true;
+  FramedRun sim("tester nanovex\nmemory Luxator_Lager.pm\n", opt, app::settings().iniPath);
+  ASSERT_TRUE(sim.ok());
+  std::string target = tmp_ + "never.pm";
+  EXPECT_FALSE(read(device::kReadNanovexMemory, target));
+  EXPECT_EQ(shown(), std::vector<std::string>{"Gerätespeicher leer."});
+  EXPECT_FALSE(platform::fileExists(target));
+  EXPECT_TRUE(leftovers().empty());
+}
+
+// A read that went through but whose log does not convert: the library says why, and the log is
+// kept where the person says before the temporary files go.
+TEST_F(DriverRead, AGarbledLogIsKeptWhereThePersonSays) {
+  testersim::SimOptions opt;
+  opt.garbledRecord = 2;
+  FramedRun sim("tester doranex\nmemory Doranex_Werkstatt.ps\n", opt, app::settings().iniPath);
+  ASSERT_TRUE(sim.ok());
+  std::string keep = tmp_ + "behalten.log";
+  answers({"yes", keep});
+  std::string target = tmp_ + "never.ps";
+  EXPECT_FALSE(read(device::kReadDoranex, target));
+  ASSERT_EQ(shown().size(), 2u);
+  EXPECT_EQ(shown()[0].rfind("Die LOG-Datei ist beschädigt oder keine Geräte-LOG-Datei. (Fehler 11, Stelle 2)", 0),
+            0u)
+      << shown()[0];
+  EXPECT_EQ(shown()[1], "LOG-Datei speichern?");
+  std::string kept = devtest::readText(keep);
+  EXPECT_EQ(kept.rfind("TARNOVWDR READ LOG 1\r\nDEVICE DORANEX\r\n", 0), 0u);
+  EXPECT_NE(kept.find("R \\01garbled record\r\n"), std::string::npos);
+  EXPECT_EQ(app::settings().lfnLG, keep);
+  EXPECT_FALSE(platform::fileExists(target));
+  EXPECT_TRUE(leftovers().empty());
+}
+
+// Line faults end with the library's text; the person may open a log instead, and a file of
+// theirs at the target is never touched.
+TEST_F(DriverRead, LineFaultsShowTheReasonAndTouchNoFileOfTheUser) {
+  struct Case {
+    const char* what;
+    testersim::SimOptions opt;
+    const char* text;
+  } cases[] = {
+      {"silent", [] { testersim::SimOptions o; o.silent = true; return o; }(), "Das Gerät antwortet nicht."},
+      {"break-off", [] { testersim::SimOptions o; o.breakOffAfter = 2; return o; }(),
+       "Die Übertragung wurde unterbrochen."},
+      {"wrong sums", [] { testersim::SimOptions o; o.wrongSum = true; return o; }(), "Übertragungsfehler"},
+      {"another tester", [] { testersim::SimOptions o; o.foreignId = "KALORIN QSM,V1"; return o; }(),
+       "An der Schnittstelle antwortet kein Gerät"},
+  };
+  const std::string target = tmp_ + "kunde.ps";
+  const std::string mine = "VDE0701\r\n27,MEINS\0\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FramedRun sim("tester doranex\nmemory Doranex_Werkstatt.ps\n", c.opt, app::settings().iniPath);
+    ASSERT_TRUE(sim.ok());
+    ASSERT_TRUE(platform::writeFileAtomic(target, mine));
+    size_t before = shown().size();
+    answers({"no"});
+    EXPECT_FALSE(read(device::kReadDoranex, target));
+    ASSERT_EQ(shown().size(), before + 2);
+    EXPECT_EQ(shown()[before].rfind(c.text, 0), 0u) << shown()[before];
+    EXPECT_EQ(shown()[before + 1], "LOG-Datei öffnen?");
+    EXPECT_EQ(devtest::readText(target), mine);
+    EXPECT_TRUE(leftovers().empty());
+  }
+  // A garbled line in front of every frame is skipped.
+  testersim::SimOptions noisy;
+  noisy.garbage = true;
+  FramedRun sim("tester doranex\nmemory Doranex_Werkstatt.ps\n", noisy, app::settings().iniPath);
+  ASSERT_TRUE(read(device::kReadDoranex, tmp_ + "noisy.ps"));
+}
+
+// The hand-held tester has no log question: a silent one cannot be read from the port.
+TEST_F(DriverRead, ASilentNanovexCannotBeReadFromThePort) {
+  testersim::SimOptions opt;
+  opt.silent = true;
+  FramedRun sim("tester nanovex\nmemory Luxator_Lager.pm\n", opt, app::settings().iniPath);
+  ASSERT_TRUE(sim.ok());
+  EXPECT_FALSE(read(device::kReadNanovexMemory, tmp_ + "never.pm"));
+  EXPECT_EQ(shown(), std::vector<std::string>{"Von der selektierten Schnittstelle kann nicht gelesen werden."});
+  EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(DriverRead, ClearingTheMemoryAsksFirst) {
+  FramedRun sim("tester doranex\nmemory Doranex_Werkstatt.ps\n", {}, app::settings().iniPath);
+  ASSERT_TRUE(sim.ok());
+  device::PortListBox box;
+  device::FillPortListBox(box);
+  answers({"no"});
+  device::ClearDeviceMemory(box);
+  EXPECT_FALSE(sim.sim().cleared());
+  answers({"yes"});
+  device::ClearDeviceMemory(box);
+  EXPECT_TRUE(sim.sim().cleared());
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Gerätespeicher löschen?", "Gerätespeicher löschen?"}));
+  // Now the memory is empty.
+  answers({"no"});
+  EXPECT_FALSE(read(device::kReadDoranex, tmp_ + "never.ps"));
+  ASSERT_GE(shown().size(), 3u);
+  EXPECT_EQ(shown()[2].rfind("Gerätespeicher leer. (Fehler 14)", 0), 0u) << shown()[2];
+}
+
+TEST(LogPath, FollowsTheExtensionRules) {
+  struct Case {
+    std::string temp, log;
+  } cases[] = {
+      {"/tmp/TNVa1b2c3", "/tmp/TNVa1b2c3.LOG"},
+      {"/tmp/TNV123.tmp", "/tmp/TNV123.LOG"},
+      {"/tmp/read.LOG", "/tmp/read.LO~"},
+      {"/tmp/read.log", "/tmp/read.LO~"},
+      {"/tmp/read.toolong", "/tmp/read.toolong.LOG"},
+      {"/tmp/a.dir/TNVx", "/tmp/a.dir/TNVx.LOG"},
+      {"/tmp/TNV.", "/tmp/TNV.LOG"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(device::LogPathFor(c.temp), c.log) << c.temp;
+  std::string longName = "/tmp/" + std::string(300, 'x');
+  EXPECT_EQ(device::LogPathFor(longName).size(), 260u);
+}
+
+}  // namespace

@@ -3,9 +3,6 @@
 // as the menu's commands 1239, 1243, 1241 and 1213 do it.
 #include <dirent.h>
 
-#include <atomic>
-#include <thread>
-
 #include "app/settings.h"
 #include "data/data_model.h"
 #include "device/driver_reads.h"
@@ -15,41 +12,10 @@
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
-#include "tools/testersim/framed_tester.h"
 
 namespace {
 
 std::string demoFile(const std::string& name) { return std::string(TNV_SOURCE_DIR) + "/demodata/" + name; }
-
-// A framed tester of the simulator on its own thread, mapped to COM1.
-class FramedRun {
- public:
-  FramedRun(const std::string& description, testersim::SimOptions options, const std::string& iniPath) {
-    std::string error;
-    auto memory =
-        testersim::parseFramedDescription(description, std::string(TNV_SOURCE_DIR) + "/demodata/", &error);
-    EXPECT_TRUE(memory) << error;
-    if (!memory) return;
-    sim_ = std::make_unique<testersim::FramedTester>(*memory, options);
-    ok_ = sim_->start(&error);
-    EXPECT_TRUE(ok_) << error;
-    if (!ok_) return;
-    platform::IniFile(iniPath).writeString("PORTS", "COM1", sim_->devicePath());
-    thread_ = std::thread([this] { sim_->run(stop_); });
-  }
-  ~FramedRun() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  bool ok() const { return ok_; }
-  testersim::FramedTester& sim() { return *sim_; }
-
- private:
-  std::unique_ptr<testersim::FramedTester> sim_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  bool ok_ = false;
-};
 
 class DriverRead : public devtest::DeviceTest {
  protected:
@@ -101,7 +67,7 @@ TEST_F(DriverRead, EachTesterIsReadIntoADataFileOfItsType) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    FramedRun sim(c.description, {}, app::settings().iniPath);
+    devtest::FramedRun sim(c.description, {}, app::settings().iniPath);
     ASSERT_TRUE(sim.ok());
     std::string target = tmp_ + "read" + std::to_string(c.command) + "." + std::to_string(c.filterIndex);
     ASSERT_TRUE(read(c.command, target)) << (shown().empty() ? "" : shown().back());
@@ -123,7 +89,7 @@ TEST_F(DriverRead, EachTesterIsReadIntoADataFileOfItsType) {
 // Described records of the QSM (the 0100S's "VDE0100") give a .pp file; from the menu the new
 // file is named in the data folder, loaded, and the tester's log moves beside it.
 TEST_F(DriverRead, AMenuReadNamesTheFileAndKeepsTheLogBesideIt) {
-  FramedRun sim(devtest::exampleDescription("qsm.txt"), {}, app::settings().iniPath);
+  devtest::FramedRun sim(devtest::exampleDescription("qsm.txt"), {}, app::settings().iniPath);
   ASSERT_TRUE(sim.ok());
   ASSERT_TRUE(platform::makeDirs(tmp_ + "daten"));
   app::settings().lfnPP[0] = tmp_ + "daten/";
@@ -145,7 +111,7 @@ TEST_F(DriverRead, AMenuReadNamesTheFileAndKeepsTheLogBesideIt) {
 TEST_F(DriverRead, AnEmptyNanovexMemoryShowsThatTheMemoryIsEmpty) {
   testersim::SimOptions opt;
   opt.emptyMemory = true;
-  FramedRun sim("tester nanovex\nmemory Luxator_Lager.pm\n", opt, app::settings().iniPath);
+  devtest::FramedRun sim("tester nanovex\nmemory Luxator_Lager.pm\n", opt, app::settings().iniPath);
   ASSERT_TRUE(sim.ok());
   std::string target = tmp_ + "never.pm";
   EXPECT_FALSE(read(device::kReadNanovexMemory, target));
@@ -159,7 +125,7 @@ TEST_F(DriverRead, AnEmptyNanovexMemoryShowsThatTheMemoryIsEmpty) {
 TEST_F(DriverRead, AGarbledLogIsKeptWhereThePersonSays) {
   testersim::SimOptions opt;
   opt.garbledRecord = 2;
-  FramedRun sim("tester doranex\nmemory Doranex_Werkstatt.ps\n", opt, app::settings().iniPath);
+  devtest::FramedRun sim("tester doranex\nmemory Doranex_Werkstatt.ps\n", opt, app::settings().iniPath);
   ASSERT_TRUE(sim.ok());
   std::string keep = tmp_ + "behalten.log";
   answers({"yes", keep});
@@ -197,7 +163,7 @@ TEST_F(DriverRead, LineFaultsShowTheReasonAndTouchNoFileOfTheUser) {
   const std::string mine = "VDE0701\r\n27,MEINS\0\r\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    FramedRun sim("tester doranex\nmemory Doranex_Werkstatt.ps\n", c.opt, app::settings().iniPath);
+    devtest::FramedRun sim("tester doranex\nmemory Doranex_Werkstatt.ps\n", c.opt, app::settings().iniPath);
     ASSERT_TRUE(sim.ok());
     ASSERT_TRUE(platform::writeFileAtomic(target, mine));
     size_t before = shown().size();
@@ -212,7 +178,7 @@ TEST_F(DriverRead, LineFaultsShowTheReasonAndTouchNoFileOfTheUser) {
   // A garbled line in front of every frame is skipped.
   testersim::SimOptions noisy;
   noisy.garbage = true;
-  FramedRun sim("tester doranex\nmemory Doranex_Werkstatt.ps\n", noisy, app::settings().iniPath);
+  devtest::FramedRun sim("tester doranex\nmemory Doranex_Werkstatt.ps\n", noisy, app::settings().iniPath);
   ASSERT_TRUE(read(device::kReadDoranex, tmp_ + "noisy.ps"));
 }
 
@@ -220,7 +186,7 @@ TEST_F(DriverRead, LineFaultsShowTheReasonAndTouchNoFileOfTheUser) {
 TEST_F(DriverRead, ASilentNanovexCannotBeReadFromThePort) {
   testersim::SimOptions opt;
   opt.silent = true;
-  FramedRun sim("tester nanovex\nmemory Luxator_Lager.pm\n", opt, app::settings().iniPath);
+  devtest::FramedRun sim("tester nanovex\nmemory Luxator_Lager.pm\n", opt, app::settings().iniPath);
   ASSERT_TRUE(sim.ok());
   EXPECT_FALSE(read(device::kReadNanovexMemory, tmp_ + "never.pm"));
   EXPECT_EQ(shown(), std::vector<std::string>{"Von der selektierten Schnittstelle kann nicht gelesen werden."});
@@ -228,7 +194,7 @@ TEST_F(DriverRead, ASilentNanovexCannotBeReadFromThePort) {
 }
 
 TEST_F(DriverRead, ClearingTheMemoryAsksFirst) {
-  FramedRun sim("tester doranex\nmemory Doranex_Werkstatt.ps\n", {}, app::settings().iniPath);
+  devtest::FramedRun sim("tester doranex\nmemory Doranex_Werkstatt.ps\n", {}, app::settings().iniPath);
   ASSERT_TRUE(sim.ok());
   device::PortListBox box;
   device::FillPortListBox(box);

@@ -135,6 +135,10 @@ TEST_F(DesktopE2E, TheDoranexButtonReadsTheTesterThroughTheDriverLibrary) {
       "wait ctl1239\n"
       "expect ctl1203 COM1\n"
       "click ctl1239\n"
+      "wait kindChoiceDialog\n"  // the demo file holds appliances of several standards
+      "answer OK\n"
+      "wait recordListDialog\n"
+      "answer OK\n"
       "wait nextStepDialog\n"
       "answer Abbrechen\n"
       "expect-count ctl1260 1\n"

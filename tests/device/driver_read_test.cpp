@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "tools/testersim/framed_memory.h"
 
 namespace {
 
@@ -210,6 +211,50 @@ TEST_F(DriverRead, ClearingTheMemoryAsksFirst) {
   EXPECT_FALSE(read(device::kReadDoranex, tmp_ + "never.ps"));
   ASSERT_GE(shown().size(), 3u);
   EXPECT_EQ(shown()[2].rfind("Gerätespeicher leer. (Fehler 14)", 0), 0u) << shown()[2];
+}
+
+// Cancelling the read is the person's choice: no log question follows.
+TEST_F(DriverRead, CancellingTheReadAsksNothingMore) {
+  devtest::FramedRun sim("tester doranex\nmemory Doranex_Werkstatt.ps\n", {}, app::settings().iniPath);
+  ASSERT_TRUE(sim.ok());
+  host().cancelAfterPumps = 3;
+  answers({"yes"});  // "Einlesen abbrechen?"
+  EXPECT_FALSE(read(device::kReadDoranex, tmp_ + "never.ps"));
+  ASSERT_EQ(shown().size(), 2u);
+  EXPECT_EQ(shown()[0], "Einlesen abbrechen?");
+  EXPECT_EQ(shown()[1].rfind("Das Einlesen wurde abgebrochen. (Fehler 7)", 0), 0u) << shown()[1];
+  EXPECT_TRUE(leftovers().empty());
+}
+
+// The simulator's descriptions: the examples play, and a wrong description says where it is wrong.
+TEST(FramedDescription, ExamplesPlayAndFaultsAreNamed) {
+  std::string error;
+  auto doranex = testersim::parseFramedDescription(devtest::exampleDescription("doranex.txt"),
+                                                   std::string(TNV_SOURCE_DIR) + "/tools/testersim/examples/", &error);
+  ASSERT_TRUE(doranex) << error;
+  EXPECT_EQ(doranex->typeLine, "VDE0701");
+  EXPECT_GT(doranex->records.size(), 1u);
+  auto lx5 = testersim::parseFramedDescription("tester doranex\nmemory Luxator_Lager.pm\n",
+                                               std::string(TNV_SOURCE_DIR) + "/demodata/", &error);
+  ASSERT_TRUE(lx5) << error;
+  EXPECT_EQ(lx5->id.rfind("LUXATOR 5", 0), 0u);
+  EXPECT_TRUE(testersim::isFramedDescription("# a comment\ntester qsm\n"));
+  EXPECT_FALSE(testersim::isFramedDescription(devtest::exampleDescription("kalorin204.txt")));
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"tester doranex\nfield 27 \"X\"\n", "line 2: field before record"},
+      {"tester doranex\nrecord\nfield 551 \"X\"\n", "line 3: field number outside 1..550"},
+      {"tester other\n", "line 1: tester needs doranex, qsm or nanovex"},
+      {"record\n", "no tester statement"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(testersim::parseFramedDescription(c.text, "/", &error)) << c.text;
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_FALSE(testersim::parseFramedDescription("tester qsm\nmemory /proc/version\n", "/", &error));
+  EXPECT_EQ(error, "line 2: /proc/version is no data file");
 }
 
 TEST(LogPath, FollowsTheExtensionRules) {

@@ -91,7 +91,10 @@ std::optional<FramedMemory> parseFramedDescription(const std::string& text, cons
       return fail("unknown statement '" + cmd + "'");
     }
   }
-  if (!memory.family) return fail("no tester statement");
+  if (!memory.family) {
+    *error = "no tester statement";
+    return std::nullopt;
+  }
   // An LX5 memory on the DORANEX interface is a LUXATOR 5.
   bool lx5 = memory.family == &doranexTester() && memory.typeLine.rfind("VDE0LX5", 0) == 0;
   if (memory.id.empty()) memory.id = lx5 ? "LUXATOR 5,V1.40,SN 000007" : memory.family->defaultId;

@@ -3,14 +3,15 @@
 #include <cstdio>
 
 namespace drv::frame {
-namespace {
 
-int hexValue(std::uint8_t c) {
+int hexDigitValue(std::uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
+
+namespace {
 
 std::string build(char type, std::string_view payload, int sumOffset) {
   if (payload.size() > kMaxPayload) payload = payload.substr(0, kMaxPayload);
@@ -53,14 +54,14 @@ Decoder::Step Decoder::feed(std::uint8_t byte) {
       state_ = State::Length;
       return Step::More;
     case State::Length: {
-      if (hexValue(byte) < 0) {
+      if (hexDigitValue(byte) < 0) {
         state_ = byte == kStx ? State::Type : State::Idle;
         return Step::Malformed;
       }
       digits_ += static_cast<char>(byte);
       if (digits_.size() < 4) return Step::More;
       length_ = 0;
-      for (char c : digits_) length_ = length_ * 16 + static_cast<size_t>(hexValue(static_cast<std::uint8_t>(c)));
+      for (char c : digits_) length_ = length_ * 16 + static_cast<size_t>(hexDigitValue(static_cast<std::uint8_t>(c)));
       if (length_ > kMaxPayload) {
         state_ = State::Idle;
         return Step::Malformed;
@@ -75,7 +76,7 @@ Decoder::Step Decoder::feed(std::uint8_t byte) {
       if (payload_.size() == length_) state_ = State::Sum;
       return Step::More;
     case State::Sum: {
-      if (hexValue(byte) < 0) {
+      if (hexDigitValue(byte) < 0) {
         state_ = State::Idle;
         return Step::Malformed;
       }
@@ -86,8 +87,8 @@ Decoder::Step Decoder::feed(std::uint8_t byte) {
       unsigned sum = static_cast<std::uint8_t>(type_);
       for (int i = 0; i < 4; ++i) sum += static_cast<std::uint8_t>(length[i]);
       for (char c : payload_) sum += static_cast<std::uint8_t>(c);
-      unsigned theirs = static_cast<unsigned>(hexValue(static_cast<std::uint8_t>(digits_[0])) * 16 +
-                                              hexValue(static_cast<std::uint8_t>(digits_[1])));
+      unsigned theirs = static_cast<unsigned>(hexDigitValue(static_cast<std::uint8_t>(digits_[0])) * 16 +
+                                              hexDigitValue(static_cast<std::uint8_t>(digits_[1])));
       sumOk_ = (sum & 0xFF) == theirs;
       state_ = State::End;
       return Step::More;

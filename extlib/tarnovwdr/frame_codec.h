@@ -21,6 +21,9 @@ inline constexpr std::uint8_t kAck = 0x06;
 inline constexpr std::uint8_t kNak = 0x15;
 inline constexpr size_t kMaxPayload = 4000;
 
+// The value of a hex digit (either case); -1 for any other byte.
+int hexDigitValue(std::uint8_t c);
+
 // The frame as it goes on the line; the payload is cut at kMaxPayload.
 std::string encode(char type, std::string_view payload);
 // The same with a checksum that does not match (the simulator's line fault).

@@ -4,15 +4,12 @@
 #include <cstdlib>
 
 #include "error_codes.h"
+#include "frame_codec.h"
 
 namespace drv {
 namespace {
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+int hexDigit(char c) { return frame::hexDigitValue(static_cast<unsigned char>(c)); }
 
 bool unescape(std::string_view text, std::string& out) {
   out.clear();

@@ -1,6 +1,5 @@
 #include "device/driver_reads.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "app/dumplog.h"
@@ -16,6 +15,7 @@
 #include "device/driver_library.h"
 #include "device/progress.h"
 #include "device/read_command.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "ui/host.h"
 
@@ -37,11 +37,6 @@ constexpr int kCannotRenameLog = 9;
 constexpr size_t kMaxPathLength = 260;
 constexpr const char* kLogFileFilterName = "Geräte LOG-Datei";
 constexpr const char* kLogFileFilterPattern = "*.log";
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // Codes after which opening a log file would not help: the port, the person or the disk failed.
 bool offersLogFile(int code) { return code < 6 || code > 9; }
@@ -86,7 +81,7 @@ std::string LogPathFor(const std::string& tempDataFile) {
     log = tempDataFile + ".LOG";
   else
     log = tempDataFile.substr(0, dot) + ".LOG";
-  if (upper(log) == upper(tempDataFile)) log = log.substr(0, log.size() - 4) + ".LO~";
+  if (platform::equalsNoCase(log, tempDataFile)) log = log.substr(0, log.size() - 4) + ".LO~";
   if (log.size() > kMaxPathLength) log.resize(kMaxPathLength);
   return log;
 }

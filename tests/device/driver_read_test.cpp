@@ -145,6 +145,30 @@ TEST_F(DriverRead, AGarbledLogIsKeptWhereThePersonSays) {
   EXPECT_TRUE(leftovers().empty());
 }
 
+// A place where the log cannot be written is named, and the question comes again; a script that
+// runs out of answers ends the questions.
+TEST_F(DriverRead, ALogThatCannotBeKeptThereIsAskedForAgain) {
+  testersim::SimOptions opt;
+  opt.garbledRecord = 1;
+  devtest::FramedRun sim("tester nanovex\nmemory Luxator_Lager.pm\n", opt, app::settings().iniPath);
+  ASSERT_TRUE(sim.ok());
+  std::string keep = tmp_ + "zweiter.log";
+  answers({"yes", tmp_ + "missing/erster.log", "yes", keep});
+  EXPECT_FALSE(read(device::kReadNanovexMemory, tmp_ + "never.pm"));
+  ASSERT_EQ(shown().size(), 5u);
+  EXPECT_EQ(shown()[1], "LOG-Datei speichern?");
+  EXPECT_EQ(shown()[2].rfind("Die Datei '" + tmp_ + "missing/erster.log' kann nicht geschrieben werden.", 0), 0u)
+      << shown()[2];
+  EXPECT_EQ(shown()[3], "LOG-Datei speichern?");
+  EXPECT_EQ(shown()[4], "Von der selektierten Schnittstelle kann nicht gelesen werden.");
+  EXPECT_EQ(devtest::readText(keep).rfind("TARNOVWDR READ LOG 1\r\nDEVICE NANOVEX\r\n", 0), 0u);
+  EXPECT_TRUE(leftovers().empty());
+
+  answers({"yes"});  // and then no more answers
+  EXPECT_FALSE(read(device::kReadNanovexMemory, tmp_ + "never.pm"));
+  EXPECT_TRUE(leftovers().empty());
+}
+
 // Line faults end with the library's text; the person may open a log instead, and a file of
 // theirs at the target is never touched.
 TEST_F(DriverRead, LineFaultsShowTheReasonAndTouchNoFileOfTheUser) {

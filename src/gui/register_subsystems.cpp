@@ -6,6 +6,7 @@
 #include "app/session.h"
 #include "app/startup.h"
 #include "data/load_command.h"
+#include "device/master_data.h"
 #include "device/read_jobs.h"
 #include "office/office_commands.h"
 #include "gui/subsystems.h"
@@ -21,6 +22,7 @@ void RegisterSubsystems() {
   app::RegisterMenuCommands();
   data::RegisterDataCommands();
   device::RegisterReadCommands();
+  device::RegisterMasterDataCommands();
   report::RegisterReportCommands();
   office::RegisterOfficeCommands();
   app::RegisterServiceCommands();

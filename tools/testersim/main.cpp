@@ -15,6 +15,7 @@
 #include "tools/testersim/framed_memory.h"
 #include "tools/testersim/framed_tester.h"
 #include "tools/testersim/image_encoder.h"
+#include "tools/testersim/master_data_receiver.h"
 #include "tools/testersim/online_simulator.h"
 #include "tools/testersim/simulator.h"
 
@@ -52,7 +53,9 @@ void usage() {
                "  --id TEXT        identify as another tester\n"
                "  --link PATH      also make PATH a symbolic link to the device\n"
                "  --verbose        tell on standard error what happens\n"
-               "  --write-image F  write the memory image the tester would send into F and end\n";
+               "  --write-image F  write the memory image the tester would send into F and end\n"
+               "  --qxn            a QXN tester taking master data instead (no description)\n"
+               "  --received FILE  write the master data taken into FILE (a data file)\n";
 }
 
 long number(const char* s) {
@@ -126,6 +129,7 @@ int main(int argc, char** argv) {
   std::string onlineKind, framedKind, memoryFile;
   int intervalMs = 300;
   std::string descriptionPath, linkPath, imagePath;
+  bool qxn = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> const char* {
@@ -159,6 +163,8 @@ int main(int argc, char** argv) {
     else if (a == "--link") linkPath = value();
     else if (a == "--verbose") opt.trace = &std::cerr;
     else if (a == "--write-image") imagePath = value();
+    else if (a == "--qxn") qxn = true;
+    else if (a == "--received") opt.receivedFile = value();
     else if (a == "-h" || a == "--help") {
       usage();
       return 0;
@@ -183,6 +189,21 @@ int main(int argc, char** argv) {
     online.wrongSum = opt.wrongSum;
     online.checkRate = opt.checkRate;
     testersim::OnlineSimulator sim(online, intervalMs, opt.trace);
+    std::string error;
+    if (!sim.start(&error)) {
+      std::cerr << "testersim: " << error << "\n";
+      return 1;
+    }
+    return serve(sim, linkPath);
+  }
+  if (qxn) {
+    testersim::QxnOptions q;
+    q.silent = opt.silent;
+    q.garbage = opt.garbage;
+    q.receivedFile = opt.receivedFile;
+    q.trace = opt.trace;
+    if (!opt.foreignId.empty()) q.id = opt.foreignId;
+    testersim::QxnSimulator sim(q);
     std::string error;
     if (!sim.start(&error)) {
       std::cerr << "testersim: " << error << "\n";

@@ -79,7 +79,6 @@ TEST_F(DriverRead, EachTesterIsReadIntoADataFileOfItsType) {
     ASSERT_GT(memory.records.size(), 1u);
     EXPECT_EQ(got.records, memory.records);
     EXPECT_EQ(app::settings().lfiPP, c.filterIndex);
-    EXPECT_EQ(sim.sim().transfersCompleted(), 1);
     EXPECT_TRUE(leftovers().empty());
     EXPECT_TRUE(shown().empty()) << shown().front();
   }

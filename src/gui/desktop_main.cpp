@@ -18,6 +18,7 @@
 #include "gui/subsystems.h"
 #include "gui/ui_script.h"
 #include "app/session.h"
+#include "office/dde_server.h"
 #include "ui/headless_host.h"
 
 int main(int argc, char** argv) {
@@ -42,10 +43,15 @@ int main(int argc, char** argv) {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
   };
   gui::InstallQuitSignalHandlers();
+  // A DDE partner's "open" changes which buttons the menu dialog shows.
+  office::setDdeOpenHandler([&frontEnd] {
+    if (gui::MainWindow* window = frontEnd.mainWindow()) window->menuDialog()->refresh();
+  });
   gui::UiScript::startFromEnvironment();  // end-to-end runs act through the widgets
   if (QScreen* screen = QGuiApplication::primaryScreen())
     app::dumpLog().setScreen(screen->size().width(), screen->size().height(), screen->depth());
   int code = app::RunProgram(args);
+  office::setDdeOpenHandler(nullptr);
   gui::RemoveFrontKeeper();
   gui::RemoveLook();
   gui::RemoveDesktopDialogs();

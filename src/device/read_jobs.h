@@ -24,7 +24,7 @@ void setNewDataFileHandler(NewDataFileHandler handler);
 // stored.
 bool RunReadCommand(int command, PortListBox& portList, const std::string& readTarget);
 
-// Registers the commands 1242 and 1244 with the program.
+// Registers the reading commands 1239, 1241, 1242, 1243, 1244 and the clearing 1213.
 void RegisterReadCommands();
 
 }  // namespace device

@@ -27,7 +27,9 @@ TEST_P(SimpleLineReaderTest, Reads) {
   bool purge = false;
   for (const auto& chunk : c.chunks) slot = reader.takeBytes(s, chunk, &purge);
   EXPECT_EQ(slot, c.slot);
-  if (c.valueField) EXPECT_EQ(s.record.get(c.valueField), c.value);
+  if (c.valueField) {
+    EXPECT_EQ(s.record.get(c.valueField), c.value);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -86,6 +86,44 @@ TEST_F(DriverRead, EachTesterIsReadIntoADataFileOfItsType) {
   EXPECT_TRUE(devtest::logHas("==read NANOV\r\n"));
 }
 
+// Every demo file of a kind these testers hold, played as the tester's memory, is read back
+// byte for byte: the shipped demo data is what these readers write.
+TEST_F(DriverRead, EveryDemoFileOfTheirKindsIsReadBackUnchanged) {
+  struct Case {
+    const char* file;
+    const char* tester;
+    int command;
+    int filterIndex;
+  } cases[] = {
+      {"Doranex_Werkstatt.ps", "doranex", 1239, 3},
+      {"Doranex_0701S_Hausmeister.ps", "doranex", 1239, 3},
+      {"Doranex_0751_Klinikum.ps", "doranex", 1239, 3},
+      {"Doranex_601_Zahnarztpraxis.ps", "doranex", 1239, 3},
+      {"Doranex_601_IEC1010_Labor.ps", "doranex", 1239, 3},
+      {"Doranex_60335_Hotel.ps", "doranex", 1239, 3},
+      {"Doranex_60950_Buero.ps", "doranex", 1239, 3},
+      {"Doranex_601_BS_Clinic.ps", "doranex", 1239, 3},
+      {"Doranex_QVN-W_Metallbau.ps", "doranex", 1239, 3},
+      {"Kalorin_0100S_Wohnhaus.pp", "qsm", 1243, 1},
+      {"Kalorin_QSM-T_Sporthalle.pt", "qsm", 1243, 2},
+      {"Kalorin_C_Verwaltung.pt", "qsm", 1243, 2},
+      {"Luxator_Lager.pm", "nanovex", 1241, 4},
+      {"G7100-0815.pm", "nanovex", 1241, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string description = std::string("tester ") + c.tester + "\nmemory " + c.file + "\n";
+    devtest::FramedRun sim(description, {}, app::settings().iniPath);
+    ASSERT_TRUE(sim.ok());
+    std::string target = tmp_ + "demo." + std::to_string(c.filterIndex);
+    platform::removeFile(target);
+    ASSERT_TRUE(read(c.command, target)) << (shown().empty() ? "" : shown().back());
+    EXPECT_EQ(devtest::readText(target), devtest::readText(demoFile(c.file)));
+    EXPECT_EQ(app::settings().lfiPP, c.filterIndex);
+    EXPECT_TRUE(leftovers().empty());
+  }
+}
+
 // Described records of the QSM (the 0100S's "VDE0100") give a .pp file; from the menu the new
 // file is named in the data folder, loaded, and the tester's log moves beside it.
 TEST_F(DriverRead, AMenuReadNamesTheFileAndKeepsTheLogBesideIt) {

@@ -66,11 +66,13 @@ bool RunReadCommand(int command, PortListBox& portList, const std::string& readT
     return false;
   }
   AfterReadResult result = HandleSuccessfulRead(command, temp, filterIndex, readTarget, "", reduced);
-  if (result.stored && readTarget.empty()) {
-    app::AddRecentFile(app::settings().lfnPP, result.dataFile);
-    if (g_newDataFile) g_newDataFile(result.dataFile);
-  }
+  if (result.stored && readTarget.empty()) NewDataFileRead(result.dataFile);
   return result.stored;
+}
+
+void NewDataFileRead(const std::string& path) {
+  app::AddRecentFile(app::settings().lfnPP, path);
+  if (g_newDataFile) g_newDataFile(path);
 }
 
 void RegisterReadCommands() {

@@ -4,6 +4,7 @@
 #include "app/service_commands.h"
 #include "app/session.h"
 #include "data/load_command.h"
+#include "device/file_conversion.h"
 #include "device/read_jobs.h"
 #include "office/office_commands.h"
 #include "gui/subsystems.h"
@@ -18,6 +19,7 @@ void RegisterSubsystems() {
   app::RegisterMenuCommands();
   data::RegisterDataCommands();
   device::RegisterReadCommands();
+  device::RegisterFileConversionCommands();
   report::RegisterReportCommands();
   office::RegisterOfficeCommands();
   app::RegisterServiceCommands();

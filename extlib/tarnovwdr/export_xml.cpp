@@ -17,6 +17,10 @@ std::string_view withoutBom(std::string_view bytes) {
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+bool nameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
+}
+
 // Walks the markup once, before the parser builds a tree: refuses a document type declaration,
 // a tree deeper than kMaxXmlDepth or with more than kMaxXmlElements elements, and markup that
 // breaks off (an unclosed tag, comment, section or element).
@@ -48,6 +52,10 @@ int scanMarkup(std::string_view xml) {
       return kErrExportDoctype;  // <!DOCTYPE, <!ENTITY and the like
     } else {
       bool closing = rest.size() > 1 && rest[1] == '/';
+      // A tag starts with a name: a letter, '_', ':' or a character beyond ASCII.
+      size_t nameAt = closing ? 2 : 1;
+      if (nameAt >= rest.size()) return kErrExportTruncated;
+      if (!nameStart(rest[nameAt])) return kErrExportNotXml;
       // The tag runs to the next '>' outside quoted attribute values.
       char quote = 0;
       size_t j = i + 1;

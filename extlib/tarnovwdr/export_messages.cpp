@@ -18,7 +18,8 @@ const char* exportErrorText(int code) {
     case kErrExportNoRecords: return "Die Exportdatei enthält keine Messungen.";
     case kErrExportBadVersion: return "Die Version der Exportdatei wird nicht unterstützt.";
     case kErrExportUnknownForm: return "Die Datei ist weder eine XML-, ETC- noch DORA-Datei des DORANEX4.";
-    case kErrExportWrongStandard: return "Die Exportdatei enthält eine Prüfung nach einer Norm, die das Gerät nicht kennt.";
+    case kErrExportWrongStandard:
+      return "Die Exportdatei enthält eine Prüfung nach einer Norm, die das Gerät nicht kennt.";
     case kErrExportTooManyRecords: return "Die Exportdatei enthält mehr als 100000 Messungen.";
     case kErrExportDamaged: return "Die Exportdatei ist beschädigt.";
     default: return nullptr;

@@ -20,7 +20,9 @@ namespace {
 using drv::ExportKind;
 using testersim::ExportForm;
 
-std::string demo(const std::string& name) { return devtest::readText(std::string(TNV_SOURCE_DIR) + "/demodata/" + name); }
+std::string demo(const std::string& name) {
+  return devtest::readText(std::string(TNV_SOURCE_DIR) + "/demodata/" + name);
+}
 
 class ExportConversion : public devtest::DeviceTest {
  protected:
@@ -75,7 +77,8 @@ TEST_F(ExportConversion, EveryExampleExportGivesBackTheRecordsOfItsDataFile) {
 }
 
 TEST_F(ExportConversion, AKalorinMExportWithoutVersionIsVersionFiveAndOneWithAnotherIsRefused) {
-  const std::string records = "<Stromkreis><Wert feld=\"101\">RCD</Wert><Wert feld=\"109\">0,42 &#937;</Wert></Stromkreis>";
+  const std::string records =
+      "<Stromkreis><Wert feld=\"101\">RCD</Wert><Wert feld=\"109\">0,42 &#937;</Wert></Stromkreis>";
   ASSERT_EQ(convert(ExportKind::KalorinM, "VELMARK;KALORIN M", "<KalorinM>" + records + "</KalorinM>"), 0);
   auto got = devtest::parseDataFile(devtest::readText(target()));
   EXPECT_EQ(got.header, "VDE0101,5.01");
@@ -95,10 +98,12 @@ TEST_F(ExportConversion, BrokenAndHostileExportsAreRefusedAndLeaveTheTargetAlone
   deep += "</OrbelonExport>";
   std::string bomb =
       "<?xml version=\"1.0\"?><!DOCTYPE OrbelonExport [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">"
-      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;\">]><OrbelonExport><Pruefung><Feld nr=\"57\">&c;</Feld></Pruefung></OrbelonExport>";
+      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;\">]><OrbelonExport><Pruefung><Feld "
+      "nr=\"57\">&c;</Feld></Pruefung></OrbelonExport>";
   std::string huge = "<OrbelonExport>" + std::string(drv::kMaxExportBytes, ' ') + "</OrbelonExport>";
   std::string foreignStandard =
-      "<OrbelonExport><Pruefung><Feld nr=\"2\">0610000000007501000000000000000021070000</Feld></Pruefung></OrbelonExport>";
+      "<OrbelonExport><Pruefung><Feld "
+      "nr=\"2\">0610000000007501000000000000000021070000</Feld></Pruefung></OrbelonExport>";
   struct Bad {
     ExportKind kind;
     const char* header;
@@ -129,7 +134,8 @@ TEST_F(ExportConversion, BrokenAndHostileExportsAreRefusedAndLeaveTheTargetAlone
        drv::kErrExportBadVersion},
       {ExportKind::Doranex4, "DORANEX4", dora.substr(0, dora.size() - 3), drv::kErrExportTruncated},
       {ExportKind::Doranex4, "DORANEX4", dora + "x", drv::kErrExportDamaged},
-      {ExportKind::Doranex4, "DORANEX4", std::string("DORA\x01\x06S4_1.0\xFF\xFF\xFF\xFF", 16), drv::kErrExportTooManyRecords},
+      {ExportKind::Doranex4, "DORANEX4", std::string("DORA\x01\x06S4_1.0\xFF\xFF\xFF\xFF", 16),
+       drv::kErrExportTooManyRecords},
   };
   const std::string before = "VDE0701\r\n27,kept\0\r\n";
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -167,7 +173,11 @@ TEST(TesterText, EveryByteGoesToUtf8AndBack) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
   EXPECT_EQ(drv::utf8ToTesterText(drv::testerTextToUtf8(all)), all);
-  EXPECT_EQ(drv::testerTextToUtf8("\xEA\x81\x80\xE6"), "Ω" "ü" "€" "µ");
+  EXPECT_EQ(drv::testerTextToUtf8("\xEA\x81\x80\xE6"),
+            "Ω"
+            "ü"
+            "€"
+            "µ");
   EXPECT_EQ(drv::utf8ToTesterText("\xFF\xC3"), "??");  // invalid and cut UTF-8
   EXPECT_EQ(drv::utf8ToTesterText("日"), "?");
 }
@@ -202,8 +212,8 @@ TEST_F(ExchangeFolder, TheNewestExportOfTheTestersFolderIsFound) {
   EXPECT_EQ(run(1, 0, path), 0);  // nothing there yet
   put("kalorin-m/alt.xml", 100);
   put("kalorin-m/neu.XML", 10);
-  put("kalorin-m/neuer.txt", 1);      // not an export
-  put("doranex4/neuer.xml", 1);       // another tester's
+  put("kalorin-m/neuer.txt", 1);  // not an export
+  put("doranex4/neuer.xml", 1);   // another tester's
   ASSERT_EQ(::symlink((base_ + "doranex4/neuer.xml").c_str(), (base_ + "kalorin-m/link.xml").c_str()), 0);
   EXPECT_EQ(run(1, 0, path), 1);
   EXPECT_EQ(path, base_ + "kalorin-m/neu.XML");

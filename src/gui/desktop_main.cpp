@@ -21,18 +21,11 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (ui::headlessWanted()) return gui::RunHeadlessProgram(args);
   // The composition root of this run: settings, session, log, command table, dialog views.
   app::Program program;
   app::setProgram(&program);
   gui::RegisterSubsystems();
-  if (ui::headlessWanted()) {
-    ui::HeadlessHost host;
-    ui::setHost(&host);
-    int code = app::RunProgram(args);
-    ui::setHost(nullptr);
-    app::setProgram(nullptr);
-    return code;
-  }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TARNOVW"));
   gui::QtHost host;

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
-#include "app/startup.h"
 #include "app/usage.h"
 #include "gui/subsystems.h"
 #include "ui/headless_host.h"
@@ -41,15 +39,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarnovw: %s cannot be started (%s); running without a window\n", desktop.c_str(),
                  std::strerror(errno));
   }
-  std::vector<std::string> args(argv + 1, argv + argc);
-  // The composition root of this run: settings, session, log, command table, dialog views.
-  app::Program program;
-  app::setProgram(&program);
-  gui::RegisterSubsystems();
-  ui::HeadlessHost host;
-  ui::setHost(&host);
-  int code = app::RunProgram(args);
-  ui::setHost(nullptr);
-  app::setProgram(nullptr);
-  return code;
+  return gui::RunHeadlessProgram(std::vector<std::string>(argv + 1, argv + argc));
 }

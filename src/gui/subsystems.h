@@ -1,5 +1,7 @@
 // Hooks every subsystem's commands and start-up steps into the program.
 #pragma once
+#include <string>
+#include <vector>
 
 namespace gui {
 
@@ -7,6 +9,10 @@ class QtHost;
 
 // The commands and start-up steps, for the desktop and the headless program alike.
 void RegisterSubsystems();
+
+// A whole run without a window: the program's parts, the subsystems and the headless Host, for
+// the command-line words args. Returns the exit code.
+int RunHeadlessProgram(const std::vector<std::string>& args);
 
 // The desktop's own dialogs for the subsystems that ask through a dialog of their own (the data
 // part's record list and kind choice, the report part's value test and next step), owned by the

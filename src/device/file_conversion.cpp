@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -35,6 +36,10 @@ constexpr const char* kXmlFilter = "Geräte XML-Datei|*.xml|";
 constexpr const char* kXmlEtcDoraFilter = "Geräte XML/ETC/DORA-Datei|*.xml;*.etc;*.dora|";
 constexpr const char* kLogFilter = "Geräte LOG-Datei|*.log|";
 constexpr size_t kCopyBlock = 1000;
+// Exports are small (the library reads at most 16 MiB of one). A larger source is handed over cut
+// after this many bytes, which the library refuses as too large just the same, so that a huge file
+// picked by mistake never fills the data folder with a copy.
+constexpr long long kMaxHandOver = 64LL * 1024 * 1024 + 1;
 
 // Mode of XML_ETC for the KALORIN M and the DORANEX4.
 constexpr int kXmlEtcKalorinM = 1;
@@ -95,14 +100,17 @@ bool writeLastXml(int sourceFd, const std::string& lastXml, const char* header) 
   }
   bool ok = platform::writeAllTo(out.fd(), std::string(header) + "\r\n");
   char block[kCopyBlock];
-  while (ok) {
-    ssize_t n = ::read(sourceFd, block, sizeof block);
+  long long copied = 0;
+  while (ok && copied < kMaxHandOver) {
+    size_t want = static_cast<size_t>(std::min<long long>(sizeof block, kMaxHandOver - copied));
+    ssize_t n = ::read(sourceFd, block, want);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ok = n == 0;
       break;
     }
     ok = platform::writeAllTo(out.fd(), std::string_view(block, static_cast<size_t>(n)));
+    copied += n;
   }
   if (!ok || !out.commit(false)) {
     app::Log("ConvertDeviceFile: <%s> cannot be written (%s)\r\n", lastXml.c_str(), std::strerror(errno));

@@ -29,8 +29,12 @@ class FileConversionCli : public devtest::DeviceTest {
     DeviceTest::SetUp();
     writeIni("[TARNOVW]\nTNVDUMP=1\n");
     exchange_ = tmp_ + "share/tarnovw/exchange/";
-    dataFolder_ = tmp_ + "Documents/VELMARK/TARNOVW/";
+    dataFolder_ = tmp_ + "datafolder/";
     ASSERT_TRUE(platform::makeDirs(dataFolder_));
+    // The data folder is chosen already (no first-start question takes an answer of the test).
+    ASSERT_TRUE(platform::writeFileAtomic(tmp_ + "config/tarnovw/HKCU.keys",
+                                          "[Software\\TNV_TNV\\TARNOVW]\n1 \"datapath\" \"" + tmp_ +
+                                              "datafolder\"\n1 \"lfn_PP\" \"" + dataFolder_ + "\"\n"));
   }
   int run(const std::string& args, const std::string& answers = "") {
     std::string errFile = tmp_ + "stderr.txt";

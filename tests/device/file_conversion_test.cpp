@@ -1,5 +1,7 @@
 // The program's side of the file conversions, in the process: the commands' open dialogs and
 // remembered names, and ConvertDeviceFile's refusals before the library is asked.
+#include <unistd.h>
+
 #include "app/dumplog.h"
 #include "app/messages.h"
 #include "app/settings.h"
@@ -118,6 +120,20 @@ TEST_F(FileConversion, ASourceThatCannotBeReadOrAFolderThatCannotBeWrittenStopsB
   EXPECT_EQ(device::ConvertDeviceFile(tmp_ + "o.xml", temp, false, "ORBELON"), -1);
   EXPECT_EQ(dialogs_->shown().back().rfind("Die Datei '" + tmp_ + "no-such-folder/lastXML.log' kann nicht geschrieben", 0),
             0u);
+  EXPECT_EQ(devtest::readText(temp), "");
+}
+
+// A huge file picked by mistake is refused by the library as too large, and the data folder gets
+// no more than a cut copy of it.
+TEST_F(FileConversion, AHugeSourceIsHandedOverCutAndRefused) {
+  std::string huge = tmp_ + "huge.xml";
+  ASSERT_TRUE(platform::writeFileAtomic(huge, "<OrbelonExport>"));
+  ASSERT_EQ(::truncate(huge.c_str(), 200LL * 1024 * 1024), 0);  // sparse: no disk used
+  std::string temp = tmp_ + "tmp/TNVhuge";
+  ASSERT_TRUE(platform::writeFileAtomic(temp, ""));
+  EXPECT_EQ(device::ConvertDeviceFile(huge, temp, false, "ORBELON"), -1);
+  EXPECT_EQ(platform::fileSize(app::settings().dataPath + "lastXML.log").value_or(0), 9 + 64ull * 1024 * 1024 + 1);
+  EXPECT_NE(dumped().find("refused, error 43"), std::string::npos);
   EXPECT_EQ(devtest::readText(temp), "");
 }
 

@@ -43,6 +43,13 @@ enum ErrorCode : int {
   kErrExportLast = 59,
   // Sending master data (60..79).
   kErrMasterDataFirst = 60,
+  kErrMdNoAnswer = 60,       // the tester does not answer a master-data frame
+  kErrMdRefused = 61,        // the tester refused a record ("N0")
+  kErrMdLineErrors = 62,     // a frame was damaged on the line three times running
+  kErrMdPortUnusable = 63,   // the port for the master data cannot be opened
+  kErrMdWrongDevice = 64,    // something answers there, but no tester that takes master data
+  kErrMdBadCall = 65,        // missing record fields or buffer, or a mode the library does not know
+  kErrMdNotStarted = 66,     // a record or the end without a transfer under way
   kErrMasterDataLast = 79,
 };
 

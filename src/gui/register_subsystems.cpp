@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "data/load_command.h"
 #include "device/file_conversion.h"
+#include "device/master_data.h"
 #include "device/read_jobs.h"
 #include "office/office_commands.h"
 #include "gui/subsystems.h"
@@ -23,6 +24,7 @@ void RegisterSubsystems() {
   data::RegisterDataCommands();
   device::RegisterReadCommands();
   device::RegisterFileConversionCommands();
+  device::RegisterMasterDataCommands();
   report::RegisterReportCommands();
   office::RegisterOfficeCommands();
   app::RegisterServiceCommands();

@@ -171,7 +171,7 @@ TEST_F(BatchFillTest, AFailedJobAfterASuccessfulOneSaysErr) {
       {"a form that is not there", "-p " + data + " " + root + "/missing.frm", "kann nicht geöffnet werden"},
       {"a file that is no form", "-p " + data + " " + notForm, "Keine Formulardatei"},
       {"a report that cannot be written", "-p " + data + " " + otherForm, "kann nicht geschrieben werden"},
-      {"a job this build cannot run", "-us" + data, "in dieser Programmversion nicht verfügbar"},
+      {"a send job without its tester", "-ss" + data, "Gerät nicht erkannt"},
       {"a kind choice cancelled", "-p " + twoKinds + " " + form, "Datentyp", "cancel"},
   };
   for (const Case& c : cases) {

@@ -187,6 +187,20 @@ SimulatorRun::~SimulatorRun() {
   if (thread_.joinable()) thread_.join();
 }
 
+QxnSimulatorRun::QxnSimulatorRun(const std::string& iniPath, testersim::QxnOptions options) : sim_(std::move(options)) {
+  std::string error;
+  ok_ = sim_.start(&error);
+  EXPECT_TRUE(ok_) << error;
+  if (!ok_) return;
+  platform::IniFile(iniPath).writeString("PORTS", "COM1", sim_.devicePath());
+  thread_ = std::thread([this] { sim_.run(stop_); });
+}
+
+QxnSimulatorRun::~QxnSimulatorRun() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
 std::string exampleDescription(const std::string& name) {
   return readText(std::string(TNV_SOURCE_DIR) + "/tools/testersim/examples/" + name);
 }

@@ -66,6 +66,7 @@ class DeviceTest : public ::testing::Test {
 #include <map>
 #include <thread>
 
+#include "tools/testersim/master_data_receiver.h"
 #include "tools/testersim/simulator.h"
 
 namespace devtest {
@@ -91,6 +92,21 @@ class SimulatorRun {
 
  private:
   std::unique_ptr<testersim::Simulator> sim_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  bool ok_ = false;
+};
+
+// A QXN tester on its own thread, its device mapped to COM1 in TARNOVW.INI.
+class QxnSimulatorRun {
+ public:
+  QxnSimulatorRun(const std::string& iniPath, testersim::QxnOptions options = {});
+  ~QxnSimulatorRun();
+  bool ok() const { return ok_; }
+  const testersim::MasterDataReceiver& receiver() const { return sim_.receiver(); }
+
+ private:
+  testersim::QxnSimulator sim_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
   bool ok_ = false;

@@ -14,6 +14,7 @@
 
 #include "tools/testersim/export_writer.h"
 #include "tools/testersim/image_encoder.h"
+#include "tools/testersim/master_data_receiver.h"
 #include "tools/testersim/online_simulator.h"
 #include "tools/testersim/simulator.h"
 
@@ -47,6 +48,8 @@ void usage() {
                "  --link PATH      also make PATH a symbolic link to the device\n"
                "  --verbose        tell on standard error what happens\n"
                "  --write-image F  write the memory image the tester would send into F and end\n"
+               "  --qxn            a QXN tester taking master data instead (no description)\n"
+               "  --received FILE  write the master data taken into FILE (a data file)\n"
                "       testersim --write-export FORM DATAFILE OUT\n"
                "                   write an example export of the records of DATAFILE into OUT; FORM is\n"
                "                   kalorin-m, orbelon, doranex4-xml, doranex4-etc or doranex4-dora\n";
@@ -111,6 +114,7 @@ int main(int argc, char** argv) {
   std::string onlineKind;
   int intervalMs = 300;
   std::string descriptionPath, linkPath, imagePath;
+  bool qxn = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> const char* {
@@ -141,6 +145,8 @@ int main(int argc, char** argv) {
     else if (a == "--link") linkPath = value();
     else if (a == "--verbose") opt.trace = &std::cerr;
     else if (a == "--write-image") imagePath = value();
+    else if (a == "--qxn") qxn = true;
+    else if (a == "--received") opt.receivedFile = value();
     else if (a == "-h" || a == "--help") {
       usage();
       return 0;
@@ -165,6 +171,21 @@ int main(int argc, char** argv) {
     online.wrongSum = opt.wrongSum;
     online.checkRate = opt.checkRate;
     testersim::OnlineSimulator sim(online, intervalMs, opt.trace);
+    std::string error;
+    if (!sim.start(&error)) {
+      std::cerr << "testersim: " << error << "\n";
+      return 1;
+    }
+    return serve(sim, linkPath);
+  }
+  if (qxn) {
+    testersim::QxnOptions q;
+    q.silent = opt.silent;
+    q.garbage = opt.garbage;
+    q.receivedFile = opt.receivedFile;
+    q.trace = opt.trace;
+    if (!opt.foreignId.empty()) q.id = opt.foreignId;
+    testersim::QxnSimulator sim(q);
     std::string error;
     if (!sim.start(&error)) {
       std::cerr << "testersim: " << error << "\n";

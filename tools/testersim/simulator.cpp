@@ -54,7 +54,9 @@ std::string shown(const std::string& bytes) {
 }  // namespace
 
 Simulator::Simulator(TesterDescription description, SimOptions options)
-    : desc_(std::move(description)), opt_(std::move(options)) {}
+    : desc_(std::move(description)), opt_(std::move(options)) {
+  masterData_.setReceivedFile(opt_.receivedFile);
+}
 
 bool Simulator::start(std::string* error) {
   if (desc_.model == Model::Kalorin204) {
@@ -243,7 +245,7 @@ void Simulator::onCByte(std::uint8_t b, const std::atomic<bool>& stop) {
     std::string frame = lineBuffer_;
     lineBuffer_.clear();
     if (!frame.empty()) onCCommand(frame, stop);
-  } else if (b >= 0x20 && b < 0x7F && lineBuffer_.size() < 300) {
+  } else if (b >= 0x20 && b < 0x7F && lineBuffer_.size() < 1100) {  // master-data frames are long
     lineBuffer_ += static_cast<char>(b);
   }
 }
@@ -277,6 +279,8 @@ void Simulator::onCCommand(const std::string& frame, const std::atomic<bool>& st
     transferC(stop);
   } else if (text == "WERTE0?") {
     for (const auto& line : textLines_) replyC(line);
+  } else if (auto answer = masterData_.onKaloFrame(text)) {
+    replyC(*answer);
   } else {
     replyC("SYNTAX OR TRANSMISSION ERROR");
   }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tools/testersim/description.h"
+#include "tools/testersim/master_data_receiver.h"
 #include "tools/testersim/pty_line.h"
 
 namespace testersim {
@@ -36,6 +37,7 @@ struct SimOptions {
   std::string foreignId;      // identifies as another tester
   int echoTimeoutMs = 3000;   // how long the tester waits for an echo or the sum
   std::ostream* trace = nullptr;
+  std::string receivedFile;   // the master data a KALORIN C/M took, written as a data file
 };
 
 class Simulator {
@@ -51,6 +53,8 @@ class Simulator {
   // The commands received so far (for tests; safe to call while running).
   std::vector<std::string> commands() const;
   long transfersCompleted() const { return transfers_; }
+  // The master data the KALORIN C/M took.
+  const MasterDataReceiver& masterData() const { return masterData_; }
 
  private:
   bool readByte(std::uint8_t& b, int timeoutMs, const std::atomic<bool>& stop);
@@ -90,6 +94,7 @@ class Simulator {
   mutable std::mutex mutex_;
   std::vector<std::string> commands_;
   std::atomic<long> transfers_{0};
+  MasterDataReceiver masterData_;
 };
 
 }  // namespace testersim

@@ -2,6 +2,7 @@
 // headless and CUPS. The report is rendered to PDF by LibreOffice and handed to a CUPS queue with
 // lp; a target with an extension receives the report converted into the format it names instead.
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -78,7 +79,9 @@ int convertReport(const std::string& report, const std::string& target, const st
   if (!work.ok()) return 0;
   // A target that cannot be written fails before LibreOffice spends its seconds on the report.
   std::string folder = target.find('/') == std::string::npos ? "." : target.substr(0, target.rfind('/') + 1);
-  if (::access(folder.c_str(), W_OK) != 0) {
+  struct stat st;
+  bool isFolder = ::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (isFolder || ::access(folder.c_str(), W_OK) != 0) {
     xlsLog("MSWordDialogPrint: cannot write <%s>\r\n", target.c_str());
     return 0;
   }

@@ -31,6 +31,12 @@ constexpr std::initializer_list<int> kJobHidden = {
     kCmdClearMemory,  kCtlPortList,          kCtlDataList,          kCmdOpenReport,   kCmdReadDoranex4,
     kCmdReadDoranex4Xml, kCmdReadOrbelon};
 
+// What a DDE partner's "open" shows (and enables) whatever the run hid: the data-file part and
+// the reading buttons, with the groups that hold them.
+constexpr std::initializer_list<int> kDdeOpenShown = {
+    kCmdLoadDataFile, kCtlPortList,     kCmdClearMemory,  kCtlDataList,        kCmdReadDoranex,
+    kCmdReadOrbelon,  kCmdReadDoranex4, kCmdReadDoranex4Xml, kCtlTesterGroup, kCtlDataGroup};
+
 // The button of a reading job of the command line ("/x", "/mr", "/ur", "/4r", "/2r", "/kr").
 std::vector<int> jobButtons(int readJob) {
   switch (readJob) {
@@ -49,7 +55,8 @@ std::vector<int> jobButtons(int readJob) {
 MenuRules::MenuRules() {
   const Session& s = session();
   remote_ = s.remoteVariant;
-  orbelonShown_ = s.options.orbelon || s.ddeShowsOrbelon;
+  orbelonShown_ = s.options.orbelon;
+  ddeOpened_ = s.ddeOpened;
   luxatorMode_ = settings().pmode == 1;
   readJob_ = s.options.readJob;
   batchFile_ = !s.options.batchDataFile.empty();
@@ -67,6 +74,7 @@ ControlState MenuRules::control(int id) const {
     if (batchFile_ && orbelonShown_) mine.push_back(kCmdReadOrbelon);
     if (std::find(mine.begin(), mine.end(), id) != mine.end()) state = ControlState{};
   }
+  if (ddeOpened_ && among(id, kDdeOpenShown)) state = ControlState{};
   return state;
 }
 

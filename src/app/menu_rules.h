@@ -60,6 +60,7 @@ class MenuRules {
  private:
   bool remote_ = false;
   bool orbelonShown_ = false;
+  bool ddeOpened_ = false;
   bool luxatorMode_ = false;
   int readJob_ = 0;
   bool batchFile_ = false;

@@ -36,7 +36,8 @@ struct Session {
   StartOptions options;
   ValueTestWordLists wordLists;
   bool remoteVariant = false;   // "tnvrem.exe" in the program directory
-  bool ddeShowsOrbelon = false; // a DDE partner asked for the ORBELON button
+  // A DDE partner said "open": the menu dialog shows its data-file and reading buttons, ORBELON too.
+  bool ddeOpened = false;
   int inputDataTest = 0;
   char decimalSeparator = '.';
   // Set by every step of a command-line job that fails (a refused data file or form, a failed fill,

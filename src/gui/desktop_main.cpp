@@ -17,6 +17,7 @@
 #include "gui/service_button.h"
 #include "gui/subsystems.h"
 #include "gui/ui_script.h"
+#include "office/dde_server.h"
 #include "ui/headless_host.h"
 
 int main(int argc, char** argv) {
@@ -37,10 +38,15 @@ int main(int argc, char** argv) {
   gui::InstallFrontKeeper();
   gui::InstallServiceButtons();
   gui::InstallQuitSignalHandlers();
+  // A DDE partner's "open" changes which buttons the menu dialog shows.
+  office::setDdeOpenHandler([&frontEnd] {
+    if (gui::MainWindow* window = frontEnd.mainWindow()) window->menuDialog()->refresh();
+  });
   gui::UiScript::startFromEnvironment();  // end-to-end runs act through the widgets
   if (QScreen* screen = QGuiApplication::primaryScreen())
     app::dumpLog().setScreen(screen->size().width(), screen->size().height(), screen->depth());
   int code = app::RunProgram(args);
+  office::setDdeOpenHandler(nullptr);
   gui::RemoveFrontKeeper();
   gui::RemoveLook();
   gui::RemoveDesktopDialogs();

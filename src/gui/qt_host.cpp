@@ -66,12 +66,17 @@ class QtProgress : public ui::Progress {
   QtProgress(QWidget* owner, const std::string& title, const std::string& text)
       : dialog_(q(text), QStringLiteral("&Abbrechen"), 0, 100, owner) {
     dialog_.setWindowTitle(q(title));
+    // Until a percentage comes the bar only says that work goes on (an info box, a record count).
+    dialog_.setRange(0, 0);
     dialog_.setMinimumDuration(0);
     dialog_.setWindowModality(Qt::WindowModal);
     dialog_.show();
   }
   void setText(const std::string& text) override { dialog_.setLabelText(q(text)); }
-  void setPercent(int percent) override { dialog_.setValue(percent); }
+  void setPercent(int percent) override {
+    if (dialog_.maximum() == 0) dialog_.setRange(0, 100);
+    dialog_.setValue(percent);
+  }
   bool pump() override {
     QApplication::processEvents();
     return dialog_.wasCanceled();

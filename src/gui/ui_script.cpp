@@ -142,6 +142,8 @@ bool UiScript::tryStep(const QString& line) {
     }
     return false;
   }
+  if (verb == "wait-file") return QFile::exists(line.section(' ', 1));
+  if (verb == "absent") return findVisible(name) == nullptr;
   QWidget* w = findVisible(name);
   if (!w) return false;
   if (verb == "wait") return true;

@@ -10,7 +10,9 @@
 //   expect <name> <text>        the widget shows the text (label, button, combo box, list row 0)
 //   expect-count <name> <n>     a list or combo box has n rows
 //   wait-item <name> <text>     a list has a row of that text
+//   absent <name>               no visible widget of that object name
 //   signal <path>               writes an empty file (tells the test driving the run)
+//   wait-file <path>            the file exists (the test driving the run tells the script)
 //   sleep <ms>
 //
 // Every step is logged to standard error as "ui-script: <line>"; blank lines and "#" lines are skipped.

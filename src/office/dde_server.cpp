@@ -360,7 +360,11 @@ void DdeServer::execute(Partner& p, const Message& m) {
   } else if (key == "open") {
     t.tableMode = false;
     t.state = 1;
-    if (openHandler()) openHandler()();
+    app::session().ddeOpened = true;
+    // The menu dialog changes in the loop's next turn, when the partner already holds its answer.
+    app::frontEnd().post([] {
+      if (openHandler()) openHandler()();
+    });
   } else {
     t.tableMode = true;
     t.state = 1;

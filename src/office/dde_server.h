@@ -67,8 +67,9 @@ std::optional<std::string> DdeRequestAnswer(const std::string& item);
 // The one server of the program (started at start-up unless a batch job runs).
 DdeServer& ddeServer();
 
-// What "open" makes the menu dialog do: show its data-file and reading buttons. Set by the front
-// end; nothing until then.
+// What "open" makes the menu dialog do: show its data-file and reading buttons (the session says
+// so to its rules). The desktop sets it; without a menu dialog there is nothing to show. It runs
+// after the partner's acknowledgement has been sent.
 void setDdeOpenHandler(std::function<void()> handler);
 
 }  // namespace office

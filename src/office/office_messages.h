@@ -32,5 +32,6 @@ inline constexpr const char* kExcelSavedAs = "Die ursprüngliche Excel Datei wur
 inline constexpr const char* kExcelConverted =
     "Die ausgewählte Excel Datei wurde erfolgreich in das aktuelle Datenformat konvertiert.";
 inline constexpr const char* kExcelRecordsMade = "%d Datensätze von %d wurden erstellt.";
+inline constexpr const char* kExcelConversionCancel = "Excel-Dateien konvertierung abbrechen?";
 
 }  // namespace msg

@@ -14,6 +14,8 @@
 #include "app/msgbox.h"
 #include "app/settings.h"
 #include "data/data_model.h"
+#include "device/device_messages.h"
+#include "device/progress.h"
 #include "office/exec_edit.h"
 #include "office/info_box.h"
 #include "office/office_messages.h"
@@ -128,6 +130,33 @@ unsigned askWithButtons(const OfficeLibrary& lib, const std::string& text, const
   return r & 0xFFFF;
 }
 
+// The preparing dialog (the reading progress of type 3: a percentage, and the question before a
+// stop) as the value test pumps it for every record.
+class PreparingProgress : public ui::Progress {
+ public:
+  PreparingProgress() : dialog_(msg::kPrepareUserDataTitle, "", msg::kCancelPreparingQuestion) {}
+  void setText(const std::string& text) override { dialog_.setText(text); }
+  void setPercent(int percent) override { dialog_.setPercent(percent); }
+  bool pump() override { return dialog_.pump(); }
+
+ private:
+  device::CancellableProgress dialog_;
+};
+
+// The conversion's progress dialog: the library reports every record it reads from the older
+// workbook, and a stop there (after its question) ends the conversion before anything was moved.
+device::CancellableProgress* g_conversionProgress = nullptr;
+
+int conversionProgress(int record) {
+  if (!g_conversionProgress) return 1;
+  char text[64];
+  if (record == 0) std::snprintf(text, sizeof text, "...");
+  else if (record >= 1000000) std::snprintf(text, sizeof text, "Stammdatensatz: %d", record - 1000000);
+  else std::snprintf(text, sizeof text, "Prüfdatensatz: %d", record);
+  g_conversionProgress->setText(text);
+  return g_conversionProgress->pump() ? 0 : 1;
+}
+
 // Puts the backup back in place of a new workbook that could not be completed.
 void restoreBackup(const std::string& workbook, const std::string& backup) {
   platform::removeFile(workbook);
@@ -197,8 +226,11 @@ bool WriteExchangeFile(const std::string& path, bool* stopped) {
   if (!f) return false;
   std::string out = "TARNOVW temp data\r\n" + std::string(wk ? wk->olderMarker : "") + "\r\n%%" +
                     std::to_string(m.recordCount());
+  // Every record passes the value test on its way, as into a report: the dialog until "Auto", the
+  // limits of a circuit, and in a job of the command line the one message about incorrect values.
+  PreparingProgress progress;
   auto& test = report::valuetest::TheValueTest();
-  test.beginRun(nullptr);
+  test.beginRun(&progress);
   m.changed = false;
   for (size_t i = 0; i < m.recordCount(); ++i) {
     out += "##\r\n";
@@ -333,8 +365,14 @@ int CheckExcelFileVersion(const std::string& workbook, int kind, int mode) {
     if (all) final = 4;
   }
   app::Log("CheckExcelFileVersion FuncVerifyXlsFile (save data)...\r\n");
-  ret = verify(workbook.c_str(), programDir.c_str(), names.data(), markers.data(), static_cast<int>(names.size()),
-               &index, tempX.c_str(), "%s temp data\r\n%%s\r\n", second.data(), &info, tempY.c_str(), 0, nullptr);
+  {
+    device::CancellableProgress progress("TARNOVW", "...", msg::kExcelConversionCancel);
+    g_conversionProgress = &progress;
+    ret = verify(workbook.c_str(), programDir.c_str(), names.data(), markers.data(), static_cast<int>(names.size()),
+                 &index, tempX.c_str(), "%s temp data\r\n%%s\r\n", second.data(), &info, tempY.c_str(), 0,
+                 conversionProgress);
+    g_conversionProgress = nullptr;
+  }
   app::Log("CheckExcelFileVersion FuncVerifyXlsFile ret=%d xfrInx=%d\r\n", ret, index);
   if (ret < 0 || index < 0 || index >= static_cast<int>(names.size())) {
     showLibraryError(ret < 0 ? ret : -501, workbook);

@@ -213,7 +213,9 @@ TEST_F(BatchFillTest, AReportThatWouldOverwriteTheDataFileIsRefused) {
     SCOPED_TRACE(c.what);
     platform::removeFile(root + "/kunde.RTF");
     ASSERT_TRUE(platform::writeFileAtomic(c.dataPath, original));
-    if (c.link) ASSERT_EQ(::symlink(c.dataPath.c_str(), (root + "/kunde.RTF").c_str()), 0);
+    if (c.link) {
+      ASSERT_EQ(::symlink(c.dataPath.c_str(), (root + "/kunde.RTF").c_str()), 0);
+    }
     EXPECT_EQ(run("-p " + c.dataPath + " " + kundeForm), 1);
     EXPECT_NE(errText.find("MsgBox: Die Datei '" + root + "/kunde.RTF' kann nicht geschrieben werden."),
               std::string::npos)

@@ -2,6 +2,10 @@
 // file for a DDE partner and the naming of a file just read from a tester.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <set>
+
 #include "app/messages.h"
 #include "data/data_kind.h"
 #include "data/data_writer.h"
@@ -80,6 +84,61 @@ TEST_F(LoadingTest, TwoKindsOfferTheChoiceAndKeepOnlyTheChosenRecords) {
   EXPECT_EQ(field(1, 61), "Kanzlei Dr. Wei\xDF");  // customer in 61..64
   EXPECT_EQ(field(1, 7), "0,15 Ohm");
   EXPECT_EQ(m().currentPath, demo("Doranex_Werkstatt.ps"));
+}
+
+// Every shipped demo file loads with the data kinds it was made for (a file of several kinds offers
+// them in the kind choice) and all its records; a demo file without a row here fails the test.
+TEST_F(LoadingTest, EveryDemoFileHoldsItsDataKinds) {
+  using namespace data;
+  struct Case {
+    const char* name;
+    std::vector<int> kinds;
+    size_t records;  // of the first kind
+  } cases[] = {
+      {"Kalorin_0100S_Wohnhaus.pp", {kKalo0100S}, 5},
+      {"Kalorin_C_Verwaltung.pt", {kKaloC}, 6},
+      {"Kalorin_QSM-T_Sporthalle.pt", {kKaloC}, 3},
+      {"Kalorin_M_Praxis.pt", {kKaloC}, 4},
+      {"Doranex_Werkstatt.ps", {kDoranex0701, kDoranex0702}, 3},
+      {"Doranex_0701S_Hausmeister.ps", {kDoranex0701_0702}, 4},
+      {"Doranex_0751_Klinikum.ps", {kDoranex0751}, 4},
+      {"Doranex_601_Zahnarztpraxis.ps", {kDoranex601}, 4},
+      {"Doranex_601_IEC1010_Labor.ps", {kDoranex601Iec1010}, 4},
+      {"Doranex_60335_Hotel.ps", {kDoranex60335}, 4},
+      {"Doranex_60950_Buero.ps", {kDoranex60950}, 5},
+      {"Doranex_601_BS_Clinic.ps", {kDoranex601Bs}, 3},
+      {"Doranex_QVN-W_Metallbau.ps", {kDoranexQvnW}, 3},
+      {"Doranex4_Baeckerei.ps", {kDoranex4}, 5},
+      {"Luxator_Lager.pm", {kLx5}, 4},
+      {"G7100-0815.pm", {kLx5}, 2},
+      {"Kalorin204_Maschinenhalle.p2", {kKalo204}, 4},
+  };
+  std::set<std::string> listed;
+  for (const auto& c : cases) {
+    listed.insert(c.name);
+    std::vector<int> offered;
+    data::setKindChoiceRunner([&](data::KindChoice& choice) {
+      offered = choice.kinds();
+      choice.accept();
+    });
+    ASSERT_EQ(data::LoadDataFile(demo(c.name)), 1) << c.name;
+    EXPECT_TRUE(shown().empty()) << c.name << ": " << shown().front();
+    if (offered.empty()) offered = {m().fileKind()};
+    EXPECT_EQ(offered, c.kinds) << c.name;
+    EXPECT_EQ(m().fileKind(), c.kinds.front()) << c.name;
+    EXPECT_EQ(m().recordCount(), c.records) << c.name;
+    // The extension is the one of the header's data type.
+    const std::string bytes = platform::readFile(demo(c.name)).value_or("");
+    const std::string ext = std::filesystem::path(c.name).extension().string().substr(1);
+    const data::TypeCode* type = nullptr;
+    for (const auto& t : kTypeCodes)
+      if (bytes.compare(0, std::strlen(t.code), t.code) == 0) type = &t;
+    ASSERT_NE(type, nullptr) << c.name;
+    EXPECT_EQ(ext, type->extension) << c.name;
+  }
+  data::setKindChoiceRunner(nullptr);
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TNV_SOURCE_DIR) + "/demodata"))
+    if (entry.path().extension() != ".md") EXPECT_TRUE(listed.count(entry.path().filename().string())) << entry.path();
 }
 
 TEST_F(LoadingTest, KindChoiceThroughTheHostAndItsCancel) {

@@ -118,8 +118,8 @@ class MainWindowTest : public QObject {
     QVERIFY(w.menuAction(1008)->isCheckable());
     QVERIFY(!w.menuAction(1008)->isChecked());  // the dump log is off
     screenshot(w, "menu_dialog");
-    // A DDE partner asks for the ORBELON button: it shows with the next refresh.
-    app::session().ddeShowsOrbelon = true;
+    // A DDE partner's "open" asks for the reading buttons, ORBELON too: they show with the next refresh.
+    app::session().ddeOpened = true;
     menu->refresh();
     QVERIFY(menu->button(1252)->isVisible());
   }
@@ -195,6 +195,25 @@ class MainWindowTest : public QObject {
     for (QLabel* l : menu->findChildren<QLabel*>()) QVERIFY(!(l->isVisible() && l->text() == "Schnittstelle"));
     QVERIFY(!w.menuAction(1003)->isEnabled());  // "Einführung" greyed
     if (readJob == 5) screenshot(w, "menu_dialog_job_2r");
+  }
+
+  void aDdePartnersOpenShowsTheReadingButtonsEvenInAJob() {
+    app::session().options.readJob = 2;  // "/mr": only its button
+    gui::MainWindow w;
+    w.initialise();
+    w.show();
+    gui::MenuDialog* menu = w.menuDialog();
+    QVERIFY(!menu->button(1201)->isVisible());
+    app::session().ddeOpened = true;
+    menu->refresh();
+    for (int id : {1201, 1213, 1239, 1252, 1255, 1256, 1247}) {
+      QVERIFY2(menu->button(id)->isVisible(), qPrintable(QString::number(id)));
+      QVERIFY2(menu->button(id)->isEnabled() || !app::commands().find(id)->action, qPrintable(QString::number(id)));
+    }
+    QVERIFY(menu->portList()->isVisible());
+    QVERIFY(menu->recentList(app::FileGroup::DataFiles)->isVisible());
+    for (int id : {1242, 1244, 1245}) QVERIFY2(!menu->button(id)->isVisible(), qPrintable(QString::number(id)));
+    screenshot(w, "menu_dialog_job_dde_open");
   }
 
   void withoutPortsTheListShowsDashesAndIsDisabled() {

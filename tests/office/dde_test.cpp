@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include "app/commands.h"
 #include "app/front_end.h"
+#include "app/menu_rules.h"
 #include "app/session.h"
 #include "data/data_model.h"
 #include "data/loading.h"
@@ -85,6 +87,7 @@ class DdeServerTest : public testenv::PrivateWorld {
     data::model().clear();
     data::model().tableRequest = data::TableRequest{};
     app::session().options = app::StartOptions{};
+    app::session().ddeOpened = false;
     app::RegisterCommand(app::kCmdExit, [this] { ++exits_; });
   }
   void TearDown() override {
@@ -196,6 +199,45 @@ TEST_F(DdeServerTest, ServesAPartnerOnThePrivateSocket) {
   EXPECT_FALSE(data::model().tableRequest.tableMode);
   // "close" posts the exit command; the loop ran it.
   EXPECT_EQ(exits_, 1);
+}
+
+TEST_F(DdeServerTest, OpenIsAcknowledgedBeforeTheMenuDialogChanges) {
+  ASSERT_TRUE(office::ddeServer().start());
+  // A reading job of the command line ("/mr"): the menu dialog shows only the job's button.
+  app::session().options.readJob = 2;
+  const int shownByOpen[] = {1201, 1203, 1213, 1260, 1239, 1252, 1255, 1256};
+  for (int id : shownByOpen) EXPECT_FALSE(app::MenuRules().control(id).visible) << id;
+
+  std::atomic<bool> acknowledged{false};
+  int changes = 0;
+  bool partnerHeldTheAnswer = false;
+  office::setDdeOpenHandler([&] {
+    ++changes;
+    // The partner must be holding its acknowledgement by now: wait for it on the clock, at most 5 s.
+    for (int i = 0; i < 250 && !acknowledged; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    partnerHeldTheAnswer = acknowledged;
+  });
+  Client client(5000);
+  std::string runmode;
+  serveWhile([&] {
+    std::string name = "TARNOVW";
+    ASSERT_EQ(client.initiate(&name, &name), Client::Result::Ok);
+    ASSERT_EQ(client.execute("open"), Client::Result::Ok);
+    acknowledged = true;
+    // The server goes on serving after it changed the menu.
+    EXPECT_EQ(client.request("runmode", office::dde::kFormatText, &runmode), Client::Result::Ok);
+    EXPECT_EQ(client.terminate(), Client::Result::Ok);
+  });
+  office::setDdeOpenHandler(nullptr);
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(partnerHeldTheAnswer);
+  EXPECT_EQ(runmode, "0");
+  for (int id : shownByOpen) {
+    app::ControlState c = app::MenuRules().control(id);
+    EXPECT_TRUE(c.visible && c.enabled) << id;
+  }
+  // The other tester buttons stay as the job has them.
+  EXPECT_FALSE(app::MenuRules().control(1242).visible);
 }
 
 TEST_F(DdeServerTest, IgnoresOtherNamesAndSurvivesGarbageAndHangUps) {

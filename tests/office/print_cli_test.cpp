@@ -72,14 +72,31 @@ TEST_F(PrintTest, PrintingGoesToTheDefaultCupsQueue) {
   EXPECT_EQ(platform::readFile(root + "/cups/out/printed.pdf").value_or("").substr(0, 5), "%PDF-");
 }
 
+// The new user's first job: the demo data file filled into its form and handed over as a PDF.
+TEST_F(PrintTest, TheDemoFileBecomesAPdfOfTheFilledReportInOneCommand) {
+  platform::copyFile(kBin + "/Doranex_Werkstatt.ps", root + "/demo.ps");
+  platform::copyFile(kBin + "/0701_Pruefprotokoll.frm", root + "/form.frm");
+  std::string pdf = root + "/out.pdf";
+  EXPECT_EQ(run("/c " + root + "/demo.ps " + root + "/form.frm " + pdf), 0) << errText;
+  EXPECT_EQ(result(), "OK\r") << errText;
+  if (std::system("command -v pdftotext >/dev/null") != 0) GTEST_SKIP() << "pdftotext is not installed";
+  std::string cmd = "pdftotext '" + pdf + "' '" + root + "/out.txt'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::string text = platform::readFile(root + "/out.txt").value_or("");
+  EXPECT_NE(text.find("Prüfprotokoll"), std::string::npos) << text.substr(0, 400);
+  EXPECT_NE(text.find("WZ-0815"), std::string::npos) << text.substr(0, 400);  // the first appliance's ID
+}
+
 // These fail before LibreOffice is started at all.
 TEST_F(PrintTest, AFailedPrintOrConversionSaysErrAndKeepsTheReport) {
+  platform::makeDirs(root + "/Ordner.pdf");
   struct Case {
     const char* what;
     std::string args;
     std::string env;
   } cases[] = {
       {"target folder missing", "/c " + data + " " + form + " " + root + "/fehlt/x.pdf", ""},
+      {"target is a folder", "/c " + data + " " + form + " " + root + "/Ordner.pdf", ""},
       {"no printer at all", "/w " + data + " " + form, "CUPS_SERVER=" + root + "/nocups.sock"},
       {"printer choice cancelled", "/W " + data + " " + form, "CUPS_SERVER=" + root + "/nocups.sock"},
       {"unknown queue", "/c " + data + " " + form + " Drucker_im_Keller", "CUPS_SERVER=" + root + "/nocups.sock"},

@@ -4,6 +4,7 @@
 // work, as it does for the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/session.h"
@@ -16,11 +17,32 @@
 
 namespace {
 
+// A Host whose progress windows are watched: their titles and texts are kept, and with
+// pressCancel each has its cancel button pressed.
+struct WatchedProgressHost : ui::HeadlessHost {
+  struct Box : ui::Progress {
+    WatchedProgressHost* host;
+    explicit Box(WatchedProgressHost* h) : host(h) {}
+    void setText(const std::string& text) override { host->texts.push_back(text); }
+    void setPercent(int) override {}
+    bool pump() override { return host->pressCancel; }
+  };
+  WatchedProgressHost(std::vector<std::string> answers, std::ostream* out, bool press)
+      : HeadlessHost(std::move(answers), out), pressCancel(press) {}
+  std::unique_ptr<ui::Progress> openProgress(const std::string& title, const std::string& text) override {
+    titles.push_back(title);
+    texts.push_back(text);
+    return std::make_unique<Box>(this);
+  }
+  bool pressCancel;
+  std::vector<std::string> titles, texts;
+};
+
 class WorkbookTest : public testenv::PrivateWorld {
  protected:
   void SetUp() override {
     PrivateWorld::SetUp();
-    for (const char* f : {"tarnovxls.dll", "0701.xfr", "LX5.xfr"})
+    for (const char* f : {"tarnovxls.dll", "0701.xfr", "LX5.xfr", "0100.xfr"})
       ASSERT_TRUE(platform::copyFile(std::string(TNV_BIN_DIR) + "/" + f, programDir + f));
     // Two appliances of one 0701 file.
     std::string demo = platform::readFile(std::string(TNV_SOURCE_DIR) + "/demodata/Doranex_Werkstatt.ps").value();
@@ -30,7 +52,7 @@ class WorkbookTest : public testenv::PrivateWorld {
     ASSERT_TRUE(platform::writeFileAtomic(dataFile, demo.substr(0, third + 2)));
     app::session() = app::Session{};
     app::session().options.batchDataFile = dataFile;  // every record, no list
-    app::session().options.plainFill = true;          // no value test dialog for each record
+    // The export is interactive: the value test's box of each record takes its default (OK).
     setAnswers({});
     ASSERT_EQ(data::LoadDataFile(dataFile), 1);
     ASSERT_EQ(data::model().recordCount(), 2u);
@@ -126,6 +148,27 @@ TEST_F(WorkbookTest, AnOlderGenerationIsConvertedWithItsBackupInBak) {
   EXPECT_EQ(platform::readFile(junk).value(), "kein Arbeitsblatt");
 }
 
+TEST_F(WorkbookTest, AConversionStoppedWhileReadingLeavesTheWorkbookAsItWas) {
+  std::string old = root + "/0701_alt.xlsx";
+  tnvxls::Workbook book;
+  book.kind = "##V701";
+  book.generation = 1;
+  book.records = {{{27, "WZ-0001"}}, {{27, "WZ-0002"}}};
+  ASSERT_TRUE(tnvxls::writeWorkbook(old, book));
+  std::string original = platform::readFile(old).value();
+  out_.str("");
+  WatchedProgressHost pressed({"yes"}, &out_, true);
+  ui::setHost(&pressed);
+  EXPECT_EQ(office::CheckExcelFileVersion(old, 3, 3), 0);
+  ui::setHost(host.get());
+  std::string shown = out_.str();
+  EXPECT_NE(shown.find("MsgBox: Excel-Dateien konvertierung abbrechen?"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("MsgBox: Vorgang abgebrochen\\n" + old), std::string::npos) << shown;
+  EXPECT_EQ(pressed.texts, (std::vector<std::string>{"...", "Prüfdatensatz: 1"}));
+  EXPECT_EQ(platform::readFile(old).value(), original);
+  EXPECT_FALSE(platform::fileExists(root + "/BAK/0701_alt.xlsx"));
+}
+
 TEST_F(WorkbookTest, ConvertingAFolderTouchesOnlyTheOlderWorkbooks) {
   tnvxls::Workbook old;
   old.kind = "##V701";
@@ -134,31 +177,91 @@ TEST_F(WorkbookTest, ConvertingAFolderTouchesOnlyTheOlderWorkbooks) {
   ASSERT_TRUE(tnvxls::writeWorkbook(root + "/a_alt.xlsx", old));
   ASSERT_TRUE(platform::copyFile(programDir + "0701.xfr", root + "/b_neu.xlsx"));
   std::string current = platform::readFile(root + "/b_neu.xlsx").value();
-  // The info box shows the walk in the Host's progress window.
-  struct Recording : ui::HeadlessHost {
-    struct Box : ui::Progress {
-      std::vector<std::string>* texts;
-      explicit Box(std::vector<std::string>* t) : texts(t) {}
-      void setText(const std::string& text) override { texts->push_back(text); }
-      void setPercent(int) override {}
-      bool pump() override { return false; }
-    };
-    Recording() : HeadlessHost(std::vector<std::string>{}, nullptr) {}
-    std::unique_ptr<ui::Progress> openProgress(const std::string&, const std::string& text) override {
-      texts.push_back(text);
-      return std::make_unique<Box>(&texts);
-    }
-    std::vector<std::string> texts;
-  } recording;
+  // The info box shows the walk in the Host's progress window; the conversion its records.
+  WatchedProgressHost recording({}, nullptr, false);
   ui::setHost(&recording);
   office::ConvertFolder(root + "/b_neu.xlsx");
   ui::setHost(host.get());
-  ASSERT_EQ(recording.texts.size(), 3u);
+  ASSERT_GE(recording.texts.size(), 2u);
   EXPECT_EQ(recording.texts[1].rfind("Daten-Dateien werden überprüft...\n0%\na_alt.xlsx", 0), 0u) << recording.texts[1];
+  EXPECT_NE(std::find(recording.texts.begin(), recording.texts.end(), "Prüfdatensatz: 1"), recording.texts.end());
   EXPECT_TRUE(platform::fileExists(root + "/BAK/a_alt.xlsx"));
   EXPECT_FALSE(platform::fileExists(root + "/BAK/b_neu.xlsx"));
   EXPECT_EQ(platform::readFile(root + "/b_neu.xlsx").value(), current);
   EXPECT_EQ(rowsOf(root + "/a_alt.xlsx"), 1u);
+}
+
+// Installation circuits on their way into a workbook pass the value test: the third circuit of the
+// KALORIN C file fails its limits.
+class WorkbookValueTest : public WorkbookTest {
+ protected:
+  void loadCircuits() {
+    circuits = root + "/Verwaltung.pt";
+    ASSERT_TRUE(platform::copyFile(std::string(TNV_SOURCE_DIR) + "/demodata/Kalorin_C_Verwaltung.pt", circuits));
+    app::session().options.batchDataFile = circuits;
+    ASSERT_EQ(data::LoadDataFile(circuits), 1);
+    ASSERT_EQ(data::model().recordCount(), 6u);
+    app::session().options.batchDataFile.clear();
+  }
+  std::string circuits;
+};
+
+TEST_F(WorkbookValueTest, AJobOfTheCommandLineSaysOnceThatValuesAreIncorrect) {
+  loadCircuits();
+  // In a job the answer is "Auto": no dialog, and the one message for the whole export.
+  app::session().options.batchDataFile = circuits;
+  setAnswers({});
+  std::string path = root + "/" + office::kExchangeFileName;
+  bool stopped = true;
+  ASSERT_TRUE(office::WriteExchangeFile(path, &stopped));
+  app::session().options.batchDataFile.clear();
+  std::string shown = out_.str();
+  EXPECT_EQ(testenv::countOf(shown, "MsgBox: Werte werden zum Teil als inkorrekt gekennzeichnet."), 1u) << shown;
+  EXPECT_EQ(testenv::countOf(shown, "Weiter?"), 0u) << shown;
+  EXPECT_EQ(testenv::countOf(shown, "VDE0100 Tabelle - Datensatz"), 0u) << shown;
+  // The verdicts travel with the records: the failed circuit "F", the others "OK".
+  std::string text = platform::readFile(path).value();
+  EXPECT_EQ(testenv::countOf(text, "#@202,F\r\n"), 1u);
+  EXPECT_EQ(testenv::countOf(text, "#@202,OK\r\n"), 5u);
+}
+
+TEST_F(WorkbookValueTest, AutoInTheFirstDialogTakesTheOtherRecordsWithOneQuestion) {
+  loadCircuits();
+  setAnswers({root + "/Verwaltung.xlsx", "Auto-Prüfung", "yes"});
+  office::WizardExcelRunFun(0);
+  std::string shown = out_.str();
+  EXPECT_EQ(testenv::countOf(shown, "VDE0100 Tabelle - Datensatz"), 1u) << shown;
+  EXPECT_EQ(testenv::countOf(shown, "MsgBox: Werte werden zum Teil als inkorrekt gekennzeichnet.\\nWeiter?"), 1u)
+      << shown;
+  EXPECT_EQ(rowsOf(root + "/0100_Verwaltung.xlsx"), 6u);
+}
+
+TEST_F(WorkbookValueTest, AStoppedValueTestLeavesNoWorkbookAndAsksAgain) {
+  loadCircuits();
+  // "Abbrechen" in the second record's dialog; then the name question comes again and is cancelled.
+  setAnswers({root + "/Halb.xlsx", "ok", "Abbrechen", ""});
+  office::WizardExcelRunFun(0);
+  std::string shown = out_.str();
+  EXPECT_NE(shown.find("MsgBox: Erstellung der XLS-Datei wurde beendet."), std::string::npos) << shown;
+  EXPECT_EQ(testenv::countOf(shown, "SaveFile:"), 2u) << shown;
+  EXPECT_FALSE(platform::fileExists(root + "/0100_Halb.xlsx"));
+  EXPECT_FALSE(platform::fileExists(root + "/" + office::kExchangeFileName));
+}
+
+TEST_F(WorkbookValueTest, CancelInThePreparingDialogStopsTheExport) {
+  loadCircuits();
+  // The preparing dialog has its cancel button pressed: the question, then the stop.
+  WatchedProgressHost pressed({root + "/Stopp.xlsx", "yes", ""}, &out_, true);
+  ui::setHost(&pressed);
+  office::WizardExcelRunFun(0);
+  ui::setHost(host.get());
+  std::string shown = out_.str();
+  ASSERT_FALSE(pressed.titles.empty());
+  EXPECT_EQ(pressed.titles[0], "Anwenderdaten präparieren");
+  EXPECT_NE(shown.find("MsgBox: Daten vorbereiten abbrechen?"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("MsgBox: Erstellung der XLS-Datei wurde beendet."), std::string::npos) << shown;
+  EXPECT_EQ(testenv::countOf(shown, "VDE0100 Tabelle - Datensatz"), 0u) << shown;
+  EXPECT_FALSE(platform::fileExists(root + "/0100_Stopp.xlsx"));
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 //   tnvdde request grnum
 //   tnvdde execute open2 request ?grnum
 //   tnvdde request '#@(27,20) 3'
+//   tnvdde execute open2 await ?grnum     (the count, once the user has read a table file)
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "office/dde_client.h"
@@ -17,11 +20,13 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: tnvdde [--service NAME|--any-service] [--topic NAME|--no-topic] [--timeout MS] [--table]\n"
-               "              OPERATION...\n"
+               "usage: tnvdde [--service NAME|--any-service] [--topic NAME|--no-topic] [--timeout MS]\n"
+               "              [--wait MS] [--table] OPERATION...\n"
                "operations, run in order in one conversation:\n"
                "  request ITEM        print the answer (grnum, devid, cname 0, fname, runmode, \"#@(27,20) 3\",\n"
                "                      with \"?\" or \"'\" in front as the program knows them)\n"
+               "  await ITEM          ask again every 200 ms while the answer is \"...\" (data not ready,\n"
+               "                      for an item with \"?\"), at most --wait MS (default 600000), then print it\n"
                "  execute COMMAND     open, open2, close, close_h\n"
                "  poke ITEM DATA      send data (the program refuses them)\n"
                "exit codes: 0 done, 1 refused, 2 no server answered, 3 no answer in time or the server hung up,\n"
@@ -39,12 +44,26 @@ int exitCodeOf(office::dde::Client::Result r) {
   }
 }
 
+// Asks for the item until the program has the data ready: a "?" item is answered "..." (or "'..."
+// with "'") before that. The conversation stays open meanwhile, as the program wants it.
+office::dde::Client::Result await(office::dde::Client& client, const std::string& item, std::uint16_t format,
+                                  int waitMs, std::string* answer) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    auto r = client.request(item, format, answer);
+    if (r != office::dde::Client::Result::Ok || (*answer != "..." && *answer != "'...")) return r;
+    if (std::chrono::steady_clock::now() >= end) return office::dde::Client::Result::TimedOut;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string service = "TARNOVW", topic = "TARNOVW";
   bool anyService = false, noTopic = false;
   int timeoutMs = 10000;
+  int waitMs = 600000;
   std::uint16_t format = office::dde::kFormatText;
   int i = 1;
   for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
@@ -66,6 +85,10 @@ int main(int argc, char** argv) {
       const char* v = value();
       if (!v || std::atoi(v) <= 0) return usage();
       timeoutMs = std::atoi(v);
+    } else if (opt == "--wait") {
+      const char* v = value();
+      if (!v || std::atoi(v) <= 0) return usage();
+      waitMs = std::atoi(v);
     } else if (opt == "--table") {
       format = office::dde::kFormatXlTable;
     } else {
@@ -84,9 +107,10 @@ int main(int argc, char** argv) {
   int code = 0;
   for (; i < argc; ++i) {
     std::string op = argv[i];
-    if (op == "request" && i + 1 < argc) {
+    if ((op == "request" || op == "await") && i + 1 < argc) {
       std::string answer;
-      r = client.request(argv[++i], format, &answer);
+      ++i;
+      r = op == "request" ? client.request(argv[i], format, &answer) : await(client, argv[i], format, waitMs, &answer);
       if (r == office::dde::Client::Result::Ok) std::printf("%s\n", answer.c_str());
     } else if (op == "execute" && i + 1 < argc) {
       r = client.execute(argv[++i]);

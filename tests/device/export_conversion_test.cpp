@@ -58,6 +58,12 @@ TEST_F(ExportConversion, EveryExampleExportGivesBackTheRecordsOfItsDataFile) {
       {ExportForm::Doranex4Xml, ExportKind::Doranex4, "DORANEX4", "Doranex_Werkstatt.ps", "VDE0701,S4_1.0", 3},
       {ExportForm::Doranex4Etc, ExportKind::Doranex4, "DORANEX4", "Doranex_Werkstatt.ps", "VDE0701,S4_1.0", 3},
       {ExportForm::Doranex4Dora, ExportKind::Doranex4, "DORANEX4", "Doranex_Werkstatt.ps", "VDE0701,S4_1.0", 3},
+      // The demo files of the testers themselves.
+      {ExportForm::KalorinM, ExportKind::KalorinM, "VELMARK;KALORIN M", "Kalorin_M_Praxis.pt", "VDE0101,5.01", 2},
+      {ExportForm::Orbelon, ExportKind::Orbelon, "ORBELON", "Doranex_0751_Klinikum.ps", "VDE0701", 3},
+      {ExportForm::Doranex4Xml, ExportKind::Doranex4, "DORANEX4", "Doranex4_Baeckerei.ps", "VDE0701,S4_1.2", 3},
+      {ExportForm::Doranex4Etc, ExportKind::Doranex4, "DORANEX4", "Doranex4_Baeckerei.ps", "VDE0701,S4_1.2", 3},
+      {ExportForm::Doranex4Dora, ExportKind::Doranex4, "DORANEX4", "Doranex4_Baeckerei.ps", "VDE0701,S4_1.2", 3},
   };
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(c.header + std::string(" ") + std::to_string(static_cast<int>(c.form)));

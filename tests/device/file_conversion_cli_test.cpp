@@ -81,17 +81,19 @@ TEST_F(FileConversionCli, EachExportIsReadIntoTheTargetWithTheRecordsOfItsSource
   const Job jobs[] = {
       {"/mr", ExportForm::KalorinM, "Kalorin_C_Verwaltung.pt", "kalorin-m/export.xml", "pt", "VDE0101,4.01",
        "IDD_READ_KALO_M\r\n", "==read KaloM XML\r\n"},
-      {"/mr", ExportForm::KalorinM, "Kalorin_C_Verwaltung.pt", nullptr, "pt", "VDE0101,4.01", "IDD_READ_KALO_M\r\n",
+      {"/mr", ExportForm::KalorinM, "Kalorin_M_Praxis.pt", nullptr, "pt", "VDE0101,5.01", "IDD_READ_KALO_M\r\n",
        "==read KaloM XML\r\n"},
       {"/ur", ExportForm::Orbelon, "Doranex_Werkstatt.ps", nullptr, "ps", "VDE0701", "IDD_READ_ORBELON from XML\r\n",
        "==read ORBELON XML\r\n"},
+      {"/ur", ExportForm::Orbelon, "Doranex_0751_Klinikum.ps", nullptr, "ps", "VDE0701", "IDD_READ_ORBELON from XML\r\n",
+       "==read ORBELON XML\r\n"},
       {"/4r", ExportForm::Doranex4Xml, "Doranex_Werkstatt.ps", "doranex4/export.xml", "ps", "VDE0701,S4_1.0",
        "IDD_READ_DORANEX4 from etc.exe\r\n", "==read Doranex4 etc.exe\r\n"},
-      {"/4r", ExportForm::Doranex4Etc, "Doranex_Werkstatt.ps", "doranex4/export.etc", "ps", "VDE0701,S4_1.0",
+      {"/4r", ExportForm::Doranex4Etc, "Doranex4_Baeckerei.ps", "doranex4/export.etc", "ps", "VDE0701,S4_1.2",
        "IDD_READ_DORANEX4 from etc.exe\r\n", "==read Doranex4 etc.exe\r\n"},
       {"/4r", ExportForm::Doranex4Dora, "Doranex_Werkstatt.ps", "doranex4/stick.dora", "ps", "VDE0701,S4_1.0",
        "IDD_READ_DORANEX4 from etc.exe\r\n", "==read Doranex4 etc.exe\r\n"},
-      {"/4r", ExportForm::Doranex4Dora, "Doranex_Werkstatt.ps", nullptr, "ps", "VDE0701,S4_1.0",
+      {"/4r", ExportForm::Doranex4Dora, "Doranex4_Baeckerei.ps", nullptr, "ps", "VDE0701,S4_1.2",
        "IDD_READ_DORANEX4 from etc.exe\r\n", "==read Doranex4 etc.exe\r\n"},
   };
   int n = 0;

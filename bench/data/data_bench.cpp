@@ -22,6 +22,8 @@
 #include "data/loading.h"
 #include "data/record_sort.h"
 #include "platform/files.h"
+#include "report/form_files.h"
+#include "report/valuetest/value_test.h"
 #include "support/ratio.h"
 #include "ui/headless_host.h"
 
@@ -161,11 +163,29 @@ void SortRecordsTwoKeys(benchmark::State& state) {
   app::session().options.batchDataFile.clear();
 }
 
+// The same sort as a batch job runs it: the field producers and the value test's preparation are
+// installed, so every record is parsed whole (they may change the keys).
+void SortRecordsTwoKeysWithHooks(benchmark::State& state) {
+  Headless headless;
+  report::valuetest::InstallValueTest();
+  app::session().options.batchDataFile = benchFile();
+  data::LoadDataFile(benchFile());
+  for (auto _ : state) {
+    benchratio::Stopwatch watch("sort_hooks");
+    data::SortRecords(data::model(), kKeys);
+  }
+  data::setProducerHook(nullptr);
+  data::setValueTestHook(nullptr);
+  report::SetValueTestHook(nullptr);
+  app::session().options.batchDataFile.clear();
+}
+
 BENCHMARK(ReadAndCountLines)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(LoadBatchJob)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(LoadWithRecordList)->Unit(benchmark::kMillisecond);
 BENCHMARK(StableSortOfExtractedKeys)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(SortRecordsTwoKeys)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(SortRecordsTwoKeysWithHooks)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 
@@ -173,5 +193,6 @@ int main(int argc, char** argv) {
   return benchratio::runAndPrintRatios(
       argc, argv,
       {{"load (batch job) / read and count lines", "load", "wc", 3},
-       {"record sort / std::stable_sort of the extracted keys", "sort", "stable_sort", 2}});
+       {"record sort / std::stable_sort of the extracted keys", "sort", "stable_sort", 2},
+       {"record sort with the producers and value test installed / std::stable_sort", "sort_hooks", "stable_sort", 2}});
 }

@@ -2,8 +2,9 @@
 // report), each against copying the report's bytes measured in the same run:
 // - the appliance form 0701_Pruefprotokoll.frm with the value test, 10,000 and 100,000 appliances;
 // - the list form LX5_Geraeteliste.frm, 10,000 and 100,000 appliances.
-// Counters: ratio (fill time / copy time, by the wall clock and by CPU time), report bytes, peak memory of the process (ru_maxrss,
-// which only grows: the 100,000 runs come last) and the data file's size for comparison.
+// Counters: ratio (fill time / copy time, by the wall clock and by CPU time), milliseconds per
+// record, whether the fill stopped (at a limit of the form), report bytes, peak memory of the
+// process (ru_maxrss, which only grows: the 100,000 runs come last) and the data file's size.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -114,12 +115,15 @@ void fillShippedForm(benchmark::State& state, const std::string& demo, size_t fi
   const std::string report = folder() + "/report.rtf", copy = folder() + "/copy.rtf";
   double fillSeconds = 0, copySeconds = 0, fillCpu = 0, copyCpu = 0;
   std::uint64_t bytes = 0;
+  bool failed = false;
   for (auto _ : state) {
     app::session().options = app::StartOptions{};
     app::settings().dataPath = folder() + "/";
     double cpu0 = cpuSeconds();
     auto start = std::chrono::steady_clock::now();
-    if (!report::RunBatchFill(data, formCopy, report, false)) state.SkipWithError("fill failed");
+    // A fill that stops at a limit of the form (E21 beyond its number of condition blocks) is
+    // timed too: it has to stop within seconds.
+    if (!report::RunBatchFill(data, formCopy, report, false)) failed = true;
     auto filled = std::chrono::steady_clock::now();
     double cpu1 = cpuSeconds();
     copyBytes(report, copy);
@@ -132,7 +136,9 @@ void fillShippedForm(benchmark::State& state, const std::string& demo, size_t fi
     bytes = platform::fileSize(report).value_or(0);
     data::model().clear();
   }
-  state.counters["ratio_to_copy"] = copySeconds > 0 ? fillSeconds / copySeconds : 0;
+  state.counters["fill_failed"] = failed ? 1 : 0;
+  state.counters["ms_per_record"] = fillSeconds * 1e3 / static_cast<double>(n) / static_cast<double>(state.iterations());
+  state.counters["ratio_to_copy"] = copySeconds > 0 && !failed ? fillSeconds / copySeconds : 0;
   state.counters["cpu_ratio_to_copy"] = copyCpu > 0 ? fillCpu / copyCpu : 0;
   state.counters["fill_cpu_s"] = fillCpu;
   state.counters["report_MB"] = static_cast<double>(bytes) / 1e6;

@@ -1,5 +1,6 @@
 #include "data/data_model.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -138,6 +139,8 @@ DataModel::ImageResult DataModel::setImage(std::string_view image, int filterInd
 
 void DataModel::clear() {
   image_ = Image();
+  replacedLines_.clear();
+  replacedGrowth_ = 0;
   records_.clear();
   droppedRecords_ = 0;
   records_.shrink_to_fit();
@@ -153,7 +156,9 @@ void DataModel::clear() {
 std::string_view DataModel::recordLine(size_t index) const {
   if (index >= records_.size()) return {};
   const auto& r = records_[index];
-  return image().substr(r.offset, r.length);
+  if (!replacedLines_.empty())
+    if (auto found = replacedLines_.find(r.offset); found != replacedLines_.end()) return found->second;
+  return std::string_view(image_.bytes.get(), image_.size).substr(r.offset, r.length);
 }
 
 void DataModel::clearRecords() {
@@ -357,21 +362,57 @@ NumericValue DataModel::getNumber(long recordNo, int field) {
 
 void DataModel::replaceRecordLine(size_t index, const std::string& line) {
   if (index >= records_.size()) return;
-  const std::uint32_t offset = records_[index].offset;
-  const std::uint32_t oldLength = records_[index].length;
-  const char* old = image_.bytes.get();
-  const size_t tail = image_.size - offset - oldLength;
-  const size_t newSize = image_.size - oldLength + line.size();
+  const RecordEntry& r = records_[index];
+  auto [at, added] = replacedLines_.try_emplace(r.offset);
+  const size_t before = added ? r.length : at->second.size();
+  replacedGrowth_ += static_cast<long long>(line.size()) - static_cast<long long>(before);
+  at->second = line;
+}
+
+std::string_view DataModel::image() {
+  placeReplacedLines();
+  return {image_.bytes.get(), image_.size};
+}
+
+void DataModel::placeReplacedLines() {
+  if (replacedLines_.empty()) return;
+  // The lengths of the lines as they stand in the image, by offset (records may share a line).
+  std::map<std::uint32_t, std::uint32_t> oldLength;
+  for (const auto& r : records_)
+    if (replacedLines_.count(r.offset)) oldLength.emplace(r.offset, r.length);
+  const size_t newSize = imageSize();
   std::unique_ptr<char[]> rebuilt(new char[newSize ? newSize : 1]);
-  std::memcpy(rebuilt.get(), old, offset);
-  std::memcpy(rebuilt.get() + offset, line.data(), line.size());
-  std::memcpy(rebuilt.get() + offset + line.size(), old + offset + oldLength, tail);
-  image_ = Image(std::move(rebuilt), newSize);
-  const long long diff = static_cast<long long>(line.size()) - oldLength;
-  for (auto& r : records_) {
-    if (r.offset == offset) r.length = static_cast<std::uint32_t>(line.size());
-    else if (r.offset > offset) r.offset = static_cast<std::uint32_t>(r.offset + diff);
+  // Each replaced line with the bytes before it; the shift of the offsets behind each one.
+  std::vector<std::pair<std::uint32_t, long long>> shiftFrom;
+  size_t from = 0, to = 0;
+  long long shift = 0;
+  for (const auto& [offset, line] : replacedLines_) {
+    const size_t length = oldLength.at(offset);
+    std::memcpy(rebuilt.get() + to, image_.bytes.get() + from, offset - from);
+    to += offset - from;
+    std::memcpy(rebuilt.get() + to, line.data(), line.size());
+    to += line.size();
+    from = offset + length;
+    shift += static_cast<long long>(line.size()) - static_cast<long long>(length);
+    shiftFrom.emplace_back(offset, shift);
   }
+  std::memcpy(rebuilt.get() + to, image_.bytes.get() + from, image_.size - from);
+  for (auto& r : records_) {
+    if (auto line = replacedLines_.find(r.offset); line != replacedLines_.end())
+      r.length = static_cast<std::uint32_t>(line->second.size());
+    // The shift of the last replaced line at or before this one (its own line does not move it).
+    auto after = std::upper_bound(shiftFrom.begin(), shiftFrom.end(), r.offset,
+                                  [](std::uint32_t o, const auto& s) { return o < s.first; });
+    long long own = 0;
+    if (after != shiftFrom.begin()) {
+      auto last = std::prev(after);
+      own = last->first == r.offset ? (last == shiftFrom.begin() ? 0 : std::prev(last)->second) : last->second;
+    }
+    r.offset = static_cast<std::uint32_t>(static_cast<long long>(r.offset) + own);
+  }
+  image_ = Image(std::move(rebuilt), newSize);
+  replacedLines_.clear();
+  replacedGrowth_ = 0;
 }
 
 DataModel& model() { return app::program().part<DataModel>(); }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,7 +87,11 @@ class DataModel {
   // No file loaded any more.
   void clear();
 
-  std::string_view image() const { return {image_.bytes.get(), image_.size}; }
+  // The file image with every written-back line in its place (lines replaced since the last call
+  // are put into the image here, once, rather than on each write-back).
+  std::string_view image();
+  // Its size, without putting the replaced lines into place.
+  size_t imageSize() const { return image_.size + replacedGrowth_; }
   int fileKind() const { return fileKind_; }
   void setFileKind(int kind) { fileKind_ = kind; }
   const std::string& version() const { return version_; }
@@ -140,12 +145,16 @@ class DataModel {
   const FieldTable& fields() const { return fields_; }
 
   // Replaces the bytes of a record line in the image (the value write-back); later records move.
+  // The new line waits beside the image until image() is asked for, so that a fill writing back
+  // every record does not move the whole image each time.
   void replaceRecordLine(size_t index, const std::string& line);
 
  private:
   // Fills the field table from the record's tokens with numbers 1..limit.
   void tokenize(size_t index, int limit);
   void giveAutomaticNumber(size_t index, int kind);
+  // Puts the replaced lines into the image and moves the record offsets after them.
+  void placeReplacedLines();
 
   // The file image; a copy of the model (kept while another file loads) copies its bytes.
   struct Image {
@@ -159,6 +168,9 @@ class DataModel {
     Image& operator=(Image&&) noexcept = default;
   };
   Image image_;
+  // Written-back lines by the image offset of the line they replace, and what they add to its size.
+  std::map<std::uint32_t, std::string> replacedLines_;
+  long long replacedGrowth_ = 0;
   std::vector<RecordEntry> records_;
   size_t droppedRecords_ = 0;
   std::vector<bool> selection_;

@@ -19,7 +19,7 @@ std::string_view FieldTable::get(int n) const {
 void FieldTable::set(int n, std::string_view value) {
   if (!inRange(n)) return;
   size_t len = value.size() < kMaxValueLength ? value.size() : kMaxValueLength;
-  std::memcpy(text[n], value.data(), len);
+  std::memmove(text[n], value.data(), len);  // the value may be a view into this very slot
   text[n][len] = '\0';
 }
 

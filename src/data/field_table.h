@@ -25,7 +25,8 @@ struct FieldTable {
 
   // The text of field n; "" outside 0..550.
   std::string_view get(int n) const;
-  // Field n becomes the value, cut to 250 characters. Ignored outside 0..550.
+  // Field n becomes the value, cut to 250 characters. Ignored outside 0..550. The value may be a
+  // view into the table, also into slot n itself.
   void set(int n, std::string_view value);
   // Field n becomes a value read from a data file (OEM bytes, converted to ANSI, cut to 250).
   void setFromOem(int n, std::string_view oem);

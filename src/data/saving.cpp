@@ -128,7 +128,7 @@ int WriteBackRecord(const std::vector<WriteBackEntry>& input) {
     // 6. The image takes the new line; later records move.
     m.replaceRecordLine(static_cast<size_t>(current), rebuilt);
   } catch (const std::bad_alloc&) {
-    app::MsgBox(app::kMbError, msg::kOutOfMemory, static_cast<long>(m.image().size() + 7800));
+    app::MsgBox(app::kMbError, msg::kOutOfMemory, static_cast<long>(m.imageSize() + 7800));
     m.clearRecords();
     return 0;
   }

@@ -1,10 +1,14 @@
 #include "platform/ascii.h"
 #include "platform/doc_classes.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -360,6 +364,32 @@ std::string execToCommandLine(const std::string& exec) {
   return line;
 }
 
+namespace {
+
+// The database, read again only when one of its files changes: a batch job asks for it several
+// times, and reading it costs more than the rest of a one-record job.
+std::shared_ptr<const MimeDatabase> mimeDatabase() {
+  static std::mutex mutex;
+  static std::string loadedFor;
+  static std::shared_ptr<const MimeDatabase> loaded;
+  std::string stamps;
+  for (const auto& dir : dataDirsHomeFirst())
+    for (const char* name : {"/mime/globs2", "/mime/types", "/mime/aliases"}) {
+      struct stat st {};
+      if (::stat((dir + name).c_str(), &st) != 0) continue;
+      stamps += dir + name + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) + ':' +
+                std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) + ';';
+    }
+  std::lock_guard<std::mutex> hold(mutex);
+  if (!loaded || stamps != loadedFor) {
+    loaded = std::make_shared<const MimeDatabase>();
+    loadedFor = stamps;
+  }
+  return loaded;
+}
+
+}  // namespace
+
 std::vector<ClassKey> ClassView::keys() const {
   std::vector<ClassKey> out;
   for (auto [root, source] : {std::pair{RegRoot::CurrentUser, ClassKey::Source::UserKeyTree},
@@ -368,7 +398,8 @@ std::vector<ClassKey> ClassView::keys() const {
     if (registry().subkeys(root, kClassesKey, names) == kErrorSuccess)
       for (auto& n : names) out.push_back({n, source});
   }
-  MimeDatabase db;
+  const auto database = mimeDatabase();
+  const MimeDatabase& db = *database;
   for (const auto& [ext, type] : db.extensions) out.push_back({ext, ClassKey::Source::MimeDatabase});
   for (const auto& type : db.types) out.push_back({type, ClassKey::Source::MimeDatabase});
   return out;
@@ -382,7 +413,8 @@ std::optional<std::string> ClassView::value(const ClassKey& key, const std::stri
     if (registry().queryValue(root, path, "", v) != kErrorSuccess || v.type != kRegSz) return std::nullopt;
     return v.data;
   }
-  MimeDatabase db;
+  const auto database = mimeDatabase();
+  const MimeDatabase& db = *database;
   if (!key.name.empty() && key.name[0] == '.') {
     if (!subkey.empty()) return std::nullopt;
     for (const auto& [ext, type] : db.extensions)

@@ -52,7 +52,9 @@ std::string configDir() {
   std::string base = envOr("XDG_CONFIG_HOME", homeDir().empty() ? std::string() : homeDir() + "/.config");
   if (base.empty()) base = tempDir();
   std::string dir = withTrailingSlash(base) + "tarnovw/";
-  makeDirs(dir);
+  // Asked for at every settings read: one look at the folder itself, and its parents only when it
+  // is missing.
+  if (!isDirectory(dir)) makeDirs(dir);
   return dir;
 }
 

@@ -136,7 +136,10 @@ class FormFiller {
   unsigned kindBits_ = 0;
   std::string dateFormat_;
   ConditionBlock condition_;
-  std::vector<ByteRange> removals_;
+  std::vector<ByteRange> removals_;  // left to the removal pass
+  size_t removalCount_ = 0;          // with those the writer cut out
+  std::int64_t lastRemovalStart_ = 0;
+  bool passesPossible_ = false;  // a report name without an extension has no scratch name
   int sortState_ = 0;
   std::vector<SortKeySpec> sortFields_;
   std::vector<ByteRange> sortBlocks_;
@@ -201,6 +204,7 @@ void FormFiller::start() {
   src_.clearFieldMarks();
   used_.assign(static_cast<size_t>(std::max(0, src_.recordCount())), false);
   header_ = req_.header ? *req_.header : ReadCompanyHeader();
+  passesPossible_ = !ScratchPathFor(req_.reportPath).empty();
   if (req_.valueTest && !req_.plainFill) req_.valueTest->beginRun(req_.progress);
   if (src_.recordCount() > 0) src_.parseRecord(0);
 }
@@ -277,10 +281,12 @@ void FormFiller::advance() {
 // Tokens
 
 void FormFiller::controlWord(const Token& t) {
-  if (t.text == "\\uldb" || t.text == "\\uldb ") {
+  // Compared as views: the length decides first, without a memcmp per control word.
+  const std::string_view word = t.text;
+  if (word == std::string_view("\\uldb") || word == std::string_view("\\uldb ")) {
     // A value test mark of an earlier fill: dropped, the report marks values anew.
     if (status() != 0) {
-      if (t.text == "\\uldb") return;
+      if (word == std::string_view("\\uldb")) return;
       if (writer_.position() == lastOpenBraceEnd_) return;
       write(" ");
       return;
@@ -501,13 +507,19 @@ FormFiller::Step FormFiller::otherRun(const Token& t, std::string& written, std:
     if (!condition_.isOpen()) fault(fault::kConditionNesting);
     if (sortState_ == 2) fault(fault::kConditionInSortBlock);
     if (condition_.state() == ConditionBlock::State::Undecided) {
-      if (removals_.size() >= kMaxRemovalRanges) {
+      if (removalCount_ >= kMaxRemovalRanges) {
         app::MsgBox(app::kMbExclamation, msg::kFormTooManyRecords, req_.templatePath.c_str());
         fault(fault::kTooManyRemovals);
       }
       std::int64_t start = condition_.start();
-      if (start < lastOpenWrite_ && (removals_.empty() || start > removals_.back().start))
-        removals_.push_back({start, lastOpenWrite_});
+      if (start < lastOpenWrite_ && (removalCount_ == 0 || start > lastRemovalStart_)) {
+        ++removalCount_;
+        lastRemovalStart_ = start;
+        // Cut out at once while the block is still in the writer's buffer; a sorted report, and
+        // every block after one that could not be cut, is cut by the removal pass.
+        if (sortState_ != 0 || !removals_.empty() || !passesPossible_ || !writer_.cut(start, lastOpenWrite_))
+          removals_.push_back({start, lastOpenWrite_});
+      }
     }
     condition_.close();
   }
@@ -735,11 +747,17 @@ bool FormFiller::finish(bool ok) {
       working_ = std::move(output);  // the earlier working file goes
       return true;
     };
-    std::vector<ByteRange> removals = removals_;
-    if (passesOk && sortState_ != 0 && !sortBlocks_.empty()) {
-      std::vector<size_t> order = SortBlockOrder(sortFields_, sortKeys_, sortBlocks_.size());
-      passesOk = pass([&](platform::ReplacementFile& out) { return SortPass(working_->path(), out, sortBlocks_, order); });
-      if (passesOk) removals = MapRangesThroughSort(removals, sortBlocks_, order);
+    // The passes see the file, without the bytes the writer cut out.
+    auto inFile = [this](std::vector<ByteRange> ranges) {
+      for (auto& r : ranges) r = {writer_.physical(r.start), writer_.physical(r.end)};
+      return ranges;
+    };
+    std::vector<ByteRange> removals = inFile(removals_);
+    const std::vector<ByteRange> sortBlocks = inFile(sortBlocks_);
+    if (passesOk && sortState_ != 0 && !sortBlocks.empty()) {
+      std::vector<size_t> order = SortBlockOrder(sortFields_, sortKeys_, sortBlocks.size());
+      passesOk = pass([&](platform::ReplacementFile& out) { return SortPass(working_->path(), out, sortBlocks, order); });
+      if (passesOk) removals = MapRangesThroughSort(removals, sortBlocks, order);
     }
     if (passesOk && !removals.empty())
       passesOk = pass([&](platform::ReplacementFile& out) { return RemovalPass(working_->path(), out, removals); });

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/replacement_file.h"
 
 namespace report {
@@ -40,6 +42,7 @@ bool ReportWriter::attach(int fd) {
   buffer_.clear();
   buffer_.reserve(kWriteOutAt + kLineLimit * 3);
   base_ = 0;
+  cuts_.clear();
   position_ = 0;
   column_ = 0;
   failed_ = false;
@@ -49,7 +52,7 @@ bool ReportWriter::attach(int fd) {
 bool ReportWriter::close() {
   if (fd_ < 0) return !failed_;
   writeOut(buffer_.size());
-  if (::ftruncate(fd_, static_cast<off_t>(position_)) != 0) failed_ = true;
+  if (::ftruncate(fd_, static_cast<off_t>(physical(position_))) != 0) failed_ = true;
   if (ownsFd_ && ::close(fd_) != 0) failed_ = true;
   fd_ = -1;
   ownsFd_ = false;
@@ -106,12 +109,13 @@ bool ReportWriter::write(std::string_view text, size_t watchFrom, std::vector<st
 void ReportWriter::stepBack(std::int64_t position) {
   if (fd_ < 0 || position < 0 || position > position_) return;
   std::int64_t distance = position_ - position;
-  if (position >= base_) {
-    buffer_.resize(static_cast<size_t>(position - base_));
+  const std::int64_t at = physical(position);
+  if (at >= base_) {
+    buffer_.resize(static_cast<size_t>(at - base_));
   } else {
     // Behind what was written out: the next write-out goes there; close() cuts what is left over.
     buffer_.clear();
-    base_ = position;
+    base_ = at;
   }
   position_ = position;
   if (distance <= column_) column_ -= static_cast<int>(distance);
@@ -120,7 +124,9 @@ void ReportWriter::stepBack(std::int64_t position) {
 bool ReportWriter::overwriteAt(std::int64_t position, std::string_view bytes) {
   if (fd_ < 0 || position < 0 || position + static_cast<std::int64_t>(bytes.size()) > position_) return false;
   for (size_t i = 0; i < bytes.size(); ++i) {
-    std::int64_t at = position + static_cast<std::int64_t>(i);
+    const std::int64_t logical = position + static_cast<std::int64_t>(i);
+    if (cutHolding(logical)) continue;  // a byte that was cut out stays out
+    const std::int64_t at = physical(logical);
     if (at >= base_) {
       buffer_[static_cast<size_t>(at - base_)] = bytes[i];
     } else if (!platform::writeAllAt(fd_, bytes.substr(i, 1), at)) {
@@ -128,6 +134,34 @@ bool ReportWriter::overwriteAt(std::int64_t position, std::string_view bytes) {
     }
   }
   return !failed_;
+}
+
+bool ReportWriter::cut(std::int64_t start, std::int64_t end) {
+  if (fd_ < 0 || start < 0 || end <= start || end > position_) return false;
+  if (!cuts_.empty() && start < cuts_.back().end) return false;
+  const std::int64_t from = physical(start);
+  if (from < base_) return false;  // partly written out already
+  const std::int64_t removedBefore = cuts_.empty() ? 0 : cuts_.back().removedBefore + (cuts_.back().end - cuts_.back().start);
+  buffer_.erase(static_cast<size_t>(from - base_), static_cast<size_t>(end - start));
+  cuts_.push_back({start, end, removedBefore});
+  return true;
+}
+
+const ReportWriter::Cut* ReportWriter::cutHolding(std::int64_t position) const {
+  auto after = std::upper_bound(cuts_.begin(), cuts_.end(), position,
+                                [](std::int64_t p, const Cut& c) { return p < c.start; });
+  if (after == cuts_.begin()) return nullptr;
+  const Cut& c = *std::prev(after);
+  return position < c.end ? &c : nullptr;
+}
+
+std::int64_t ReportWriter::physical(std::int64_t position) const {
+  if (cuts_.empty() || position <= cuts_.front().start) return position;
+  // The last cut that starts before the position.
+  auto after = std::upper_bound(cuts_.begin(), cuts_.end(), position,
+                                [](std::int64_t p, const Cut& c) { return p <= c.start; });
+  const Cut& c = *std::prev(after);
+  return position - c.removedBefore - (std::min(position, c.end) - c.start);
 }
 
 }  // namespace report

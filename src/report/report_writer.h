@@ -5,6 +5,11 @@
 // each write-out, so the usual step back (a dropped group, a "\uldb " put before a value) moves a
 // cursor instead of seeking the file; a step further back, and the overwrites at the end, go to
 // the file at their offsets.
+//
+// Positions are those of the report as written ("logical"). A range of it that is still in the
+// buffer can be cut out (a condition block that failed): the file then never receives those bytes,
+// which spares a second pass over the whole report; later positions keep counting as if they were
+// there, and the file offset of a position is physical(position).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -45,6 +50,13 @@ class ReportWriter {
   // write position.
   bool overwriteAt(std::int64_t position, std::string_view bytes);
 
+  // Leaves out the bytes [start, end) of the report: true when they are all still in the buffer and
+  // lie behind every earlier cut; otherwise nothing changes and the caller removes them later.
+  bool cut(std::int64_t start, std::int64_t end);
+  // The file offset of a report position: the position less the cut bytes before it.
+  std::int64_t physical(std::int64_t position) const;
+  bool hasCuts() const { return !cuts_.empty(); }
+
   std::int64_t position() const { return position_; }
   int column() const { return column_; }
   bool failed() const { return failed_; }
@@ -53,10 +65,18 @@ class ReportWriter {
   void put(std::string_view bytes);
   void writeOut(size_t count);
 
+  struct Cut {
+    std::int64_t start, end;     // report positions
+    std::int64_t removedBefore;  // bytes of the cuts before this one
+  };
+  // The cut that holds position, nullptr when it lies in none.
+  const Cut* cutHolding(std::int64_t position) const;
+
   int fd_ = -1;
   bool ownsFd_ = false;
-  std::string buffer_;          // the bytes from base_ up to the write position
+  std::string buffer_;          // the bytes not yet written out, up to the write position
   std::int64_t base_ = 0;       // file offset of buffer_[0]
+  std::vector<Cut> cuts_;
   std::int64_t position_ = 0;
   int column_ = 0;
   bool failed_ = false;

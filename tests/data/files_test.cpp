@@ -75,8 +75,10 @@ TEST_F(FilesTest, RecordEditStateOfManyRecordsLivesInOnePrivateScratchFile) {
     data::FieldTable back;
     ASSERT_TRUE(store.restore(i, back)) << i;
     EXPECT_EQ(back.get(27), i == 7 ? "WZ-7 neu" : "WZ-" + std::to_string(i)) << i;
-    if (i != 7) EXPECT_EQ(back.get(30), i % 2 ? "0,1" + std::to_string(i) + " Ohm" : "") << i;
-    if (i != 7) EXPECT_EQ(back.mark(30), i % 3 ? 0 : data::kMarkValueTest) << i;
+    if (i != 7) {
+      EXPECT_EQ(back.get(30), i % 2 ? "0,1" + std::to_string(i) + " Ohm" : "") << i;
+      EXPECT_EQ(back.mark(30), i % 3 ? 0 : data::kMarkValueTest) << i;
+    }
   }
   store.clear();
   EXPECT_TRUE(entries(tmp).empty());

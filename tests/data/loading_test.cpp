@@ -138,7 +138,9 @@ TEST_F(LoadingTest, EveryDemoFileHoldsItsDataKinds) {
   }
   data::setKindChoiceRunner(nullptr);
   for (const auto& entry : std::filesystem::directory_iterator(std::string(TNV_SOURCE_DIR) + "/demodata"))
-    if (entry.path().extension() != ".md") EXPECT_TRUE(listed.count(entry.path().filename().string())) << entry.path();
+    if (entry.path().extension() != ".md") {
+      EXPECT_TRUE(listed.count(entry.path().filename().string())) << entry.path();
+    }
 }
 
 TEST_F(LoadingTest, KindChoiceThroughTheHostAndItsCancel) {

@@ -1,6 +1,9 @@
 // The in-memory model: kinds of records, field limits, hooks, automatic numbers, Get field.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "data/data_kind.h"
 #include "data/data_writer.h"
 #include "data_fixture.h"
@@ -179,6 +182,52 @@ TEST_F(ModelTest, ReplacingALineMovesTheLaterRecords) {
   EXPECT_EQ(field(2, 2), "x");
   EXPECT_EQ(field(3, 1), "c");
   EXPECT_EQ(data::model().image(), "VDE0204\r\n1,a\0\r\n1,bbbbb\0" "2,x\r\n1,c\0\r\n"s);
+}
+
+// Lines written back wait beside the image; the image and every record line must read as if each
+// replacement had been made in place at once, whatever the order, repetition or record order.
+TEST_F(ModelTest, ReplacedLinesReadAsIfReplacedInPlace) {
+  struct Step {
+    size_t record;
+    std::string line;
+  };
+  const std::string start = "VDE0204\r\n1,a\0\r\n1,bb\0\r\n1,ccc\0\r\n1,d\0"s;
+  const std::vector<std::vector<Step>> cases = {
+      {{2, "1,C"}},
+      {{0, "1,aaaaaaaaaa\0" "2,y"s}, {3, "1,"}},
+      {{3, "1,dddd"}, {1, "1,b"}, {0, "1,A"}},
+      {{1, "1,first"}, {1, "1,second, longer"}, {1, "1,x"}},
+      {{0, ""}, {2, "9,z"}},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    setImage(start);
+    auto& m = data::model();
+    if (c == 2) m.reorderRecords({3, 2, 1, 0});  // the record order differs from the image order
+    std::vector<std::string> expectedLines;
+    for (size_t r = 0; r < m.recordCount(); ++r) expectedLines.emplace_back(m.recordLine(r));
+    std::string expectedImage(m.image());
+    for (const Step& step : cases[c]) {
+      // The reference: the line replaced in the image there and then.
+      const std::string old = expectedLines[step.record];
+      // Every line of these cases is told apart by its text.
+      size_t at = expectedImage.find("\r\n" + old + "\r\n");
+      if (at == std::string::npos) at = expectedImage.find("\r\n" + old);
+      ASSERT_NE(at, std::string::npos);
+      expectedImage.replace(at + 2, old.size(), step.line);
+      expectedLines[step.record] = step.line;
+      m.replaceRecordLine(step.record, step.line);
+      EXPECT_EQ(m.imageSize(), expectedImage.size());
+      for (size_t r = 0; r < m.recordCount(); ++r) EXPECT_EQ(m.recordLine(r), expectedLines[r]) << r;
+    }
+    EXPECT_EQ(m.image(), expectedImage);
+    for (size_t r = 0; r < m.recordCount(); ++r) EXPECT_EQ(m.recordLine(r), expectedLines[r]) << r;
+    // Written back again after the image was put together.
+    m.replaceRecordLine(0, "5,again");
+    expectedImage.replace(expectedImage.find("\r\n" + expectedLines[0]) + 2, expectedLines[0].size(), "5,again");
+    EXPECT_EQ(m.image(), expectedImage);
+    EXPECT_EQ(field(1, 5), "again");
+  }
 }
 
 }  // namespace

@@ -156,5 +156,75 @@ TEST(Alignment, RebuildsValuesInColumns) {
   setAlignment(false);
 }
 
+// Cutting a range out while writing must give exactly what writing everything and removing the
+// range from the finished file gives, whatever comes after: step backs, overwrites of earlier
+// bytes (in the buffer, written out, or inside a cut), write-outs, refused cuts.
+TEST(ReportWriterCuts, SameBytesAsRemovingTheRangesAfterwards) {
+  const std::string dir = test::testDir();
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    unsigned state = seed * 2654435761u;
+    auto next = [&](unsigned n) {
+      state = state * 1103515245u + 12345u;
+      return (state >> 8) % n;
+    };
+    ReportWriter cutting, plain;
+    ASSERT_TRUE(cutting.open(dir + "/cut.rtf"));
+    ASSERT_TRUE(plain.open(dir + "/plain.rtf"));
+    std::vector<std::pair<std::int64_t, std::int64_t>> removed;  // what the plain file loses afterwards
+    std::vector<std::int64_t> watched;
+    std::int64_t lastOpen = 0, blockStart = -1;
+    const int steps = seed % 4 == 0 ? 30000 : 600;  // some runs write out many times
+    for (int step = 0; step < steps; ++step) {
+      unsigned what = next(100);
+      std::string token;
+      if (what < 15) {
+        lastOpen = plain.position();
+        token = "{";
+      } else if (what < 30) {
+        token = "}";
+      } else if (what < 34 && blockStart < 0) {
+        blockStart = lastOpen;  // a condition block opens at the last group
+      } else if (what < 40 && blockStart >= 0 && blockStart < lastOpen) {
+        ASSERT_EQ(cutting.position(), plain.position());
+        if (removed.empty() || blockStart >= removed.back().second) {
+          // A refused cut (written out already) stays in both.
+          if (cutting.cut(blockStart, lastOpen)) removed.emplace_back(blockStart, lastOpen);
+        }
+        blockStart = -1;
+      } else if (what < 44) {
+        cutting.stepBack(lastOpen);
+        plain.stepBack(lastOpen);
+      } else if (what < 47 && !watched.empty()) {
+        std::int64_t at = watched[next(static_cast<unsigned>(watched.size()))];
+        if (at < plain.position()) {
+          std::string digit(1, static_cast<char>('0' + next(10)));
+          EXPECT_TRUE(cutting.overwriteAt(at, digit));
+          EXPECT_TRUE(plain.overwriteAt(at, digit));
+        }
+      } else {
+        token = std::string(next(3) == 0 ? 150 : 1 + next(30), static_cast<char>('a' + next(26)));
+        if (what < 55) token += "\\'fc";
+      }
+      if (!token.empty()) {
+        std::vector<std::int64_t> w(1, -1);
+        cutting.write(token);
+        plain.write(token, 0, &w);
+        watched.push_back(w[0]);
+      }
+      ASSERT_EQ(cutting.position(), plain.position());
+      ASSERT_EQ(cutting.column(), plain.column());
+    }
+    ASSERT_TRUE(cutting.close());
+    ASSERT_TRUE(plain.close());
+    std::string expected = test::readAll(dir + "/plain.rtf");
+    // The step backs may have cut the plain file short of a range: only what is there goes.
+    for (auto r = removed.rbegin(); r != removed.rend(); ++r)
+      if (r->first < static_cast<std::int64_t>(expected.size()))
+        expected.erase(static_cast<size_t>(r->first), static_cast<size_t>(r->second - r->first));
+    EXPECT_EQ(test::readAll(dir + "/cut.rtf"), expected);
+  }
+}
+
 }  // namespace
 }  // namespace report

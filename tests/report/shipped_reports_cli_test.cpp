@@ -104,7 +104,9 @@ TEST_F(ShippedReportsCli, InstallationReportFromTheKalorinCDemo) {
   EXPECT_EQ(countOf(out, "{\\v #@(202,3+)}{\\b OK}"), 5u);
   EXPECT_EQ(countOf(out, "{\\v #@(202,3+)}{\\b F}"), 1u);
   int pages = renderedPages("anlage");
-  if (pages >= 0) EXPECT_EQ(pages, 1);
+  if (pages >= 0) {
+    EXPECT_EQ(pages, 1);
+  }
 }
 
 TEST_F(ShippedReportsCli, ApplianceReportsFromTheDoranexDemo) {
@@ -116,7 +118,9 @@ TEST_F(ShippedReportsCli, ApplianceReportsFromTheDoranexDemo) {
     EXPECT_NE(out.find(text), std::string::npos) << text;
   EXPECT_EQ(countOf(out, "Pr\\'fcfung bestanden"), 3u);
   int pages = renderedPages("werkstatt_0701");
-  if (pages >= 0) EXPECT_EQ(pages, 3);
+  if (pages >= 0) {
+    EXPECT_EQ(pages, 3);
+  }
 
   out = fill("Doranex_Werkstatt.ps", "0701_Pruefprotokoll.frm", "DORANEX/MIRALEX 0702S");
   EXPECT_EQ(exitCode, 0) << errText;
@@ -125,7 +129,9 @@ TEST_F(ShippedReportsCli, ApplianceReportsFromTheDoranexDemo) {
     EXPECT_NE(out.find(text), std::string::npos) << text;
   EXPECT_EQ(countOf(out, "Pr\\'fcfung nicht bestanden"), 1u);
   pages = renderedPages("werkstatt_0702");
-  if (pages >= 0) EXPECT_EQ(pages, 3);
+  if (pages >= 0) {
+    EXPECT_EQ(pages, 3);
+  }
 }
 
 // Every shipped form filled with every demo file of its data kinds: the job ends with "OK", the only
@@ -189,7 +195,9 @@ TEST_F(ShippedReportsCli, EveryFormFillsEveryDemoFileOfItsKinds) {
   for (const auto& [name, pages] : renderKept()) EXPECT_GE(pages, 1) << name;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(TNV_SOURCE_DIR) + "/templates")) {
     const std::string ext = entry.path().extension().string();
-    if (ext == ".frm" || ext == ".FRM") EXPECT_TRUE(formsTested.count(entry.path().filename().string())) << entry.path();
+    if (ext == ".frm" || ext == ".FRM") {
+      EXPECT_TRUE(formsTested.count(entry.path().filename().string())) << entry.path();
+    }
   }
 }
 

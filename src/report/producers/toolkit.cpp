@@ -172,8 +172,7 @@ std::string_view Fields::view(int n) const { return inRange(n) ? table_.get(n) :
 
 void Fields::set(int n, std::string_view text) {
   if (!inRange(n)) return;
-  std::string value(text);  // the text may be a view into the table itself
-  table_.set(n, value);
+  table_.set(n, text);  // the table takes a view into itself (it moves, never copies, the bytes)
 }
 
 void Fields::limitCheck(int v, int l, int r, LimitKind kind) {

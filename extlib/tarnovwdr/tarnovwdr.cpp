@@ -5,6 +5,8 @@
 
 #include "driver_log.h"
 
+#include "app/settings.h"
+#include "device/devlog.h"
 #include "device/port_table.h"
 #include "platform/paths.h"
 #include "ui/host.h"
@@ -17,12 +19,18 @@ int g_runMode = 0;  // kept for the program's sake; the stand-in behaves the sam
 
 std::string iniPath() { return platform::configDir() + "TARNOVW.INI"; }
 
+// The port layer's lines join the library's own.
+void portLog(const std::string& line) { drv::log("%s", line.c_str()); }
+
 }  // namespace
 
 extern "C" {
 
 int START_TESCIK(drv::LogFunction logFunction) {
   drv::setLogFunction(logFunction);
+  // The port layer finds the ports mapped in [PORTS] through the settings' INI path.
+  app::settings().iniPath = iniPath();
+  device::setLogSink(&portLog);
   log("TARNOVWDR START (stand-in) ini:<%s>\r\n", iniPath().c_str());
   return 1;
 }

@@ -30,6 +30,7 @@ struct StartUpHooks {
   std::function<void(const std::string&)> openWorkbook;
   std::function<void()> startDdeServer;            // once the main window exists (not in batch jobs)
   std::function<void()> closeDdeConversations;     // when the main window goes
+  std::function<bool()> ctrlKeyHeld;               // the desktop: the Ctrl key is down now
 };
 
 struct Session {

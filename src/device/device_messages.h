@@ -13,6 +13,11 @@ inline constexpr const char* kReadingKalorinCFailed = "Fehler beim Lesen des Kal
 inline constexpr const char* kKalorinCTextModeOnly =
     "Die Speicherübertragung wurde abgebrochen. Es konnten nur die reduzierten Daten des Textmodus "
     "(aktuelle Messwerte) gelesen werden.";
+// Reading through the driver library.
+inline constexpr const char* kOpenLogQuestion = "LOG-Datei öffnen?";
+inline constexpr const char* kSaveLogQuestion = "LOG-Datei speichern?";
+inline constexpr const char* kClearMemoryQuestion = "Gerätespeicher löschen?";
+inline constexpr const char* kDeviceReadingProceeds = "Device reading will proceed now";
 inline constexpr const char* kCancelReadingQuestion = "Einlesen abbrechen?";
 inline constexpr const char* kCancelPreparingQuestion = "Daten vorbereiten abbrechen?";
 inline constexpr const char* kKalorin204Instruction =

@@ -6,6 +6,8 @@
 #include "app/settings.h"
 #include "data/data_model.h"
 #include "data/load_command.h"
+#include "device/driver_reads.h"
+#include "device/file_conversion.h"
 #include "device/kalorin204.h"
 #include "device/kalorin_c_binding.h"
 #include "device/read_command.h"
@@ -26,6 +28,10 @@ std::string readTargetFor(int command) {
       (command == kReadKalorinC && o.readJob == app::kReadJobKaloC))
     return o.readTarget;
   return {};
+}
+
+bool isDriverRead(int command) {
+  return command == kReadDoranex || command == kReadNanovexMemory || command == kReadKalorinQsm;
 }
 
 void runMenuCommand(int command) {
@@ -59,13 +65,22 @@ bool RunReadCommand(int command, PortListBox& portList, const std::string& readT
   if (temp.empty()) return false;
   int filterIndex = -1;
   bool reduced = false;
+  std::string logFile;
   if (command == kReadKalorin204) filterIndex = ReadKalorin204(portList, temp);
   else if (command == kReadKalorinC) filterIndex = ReadKalorinC(portList, temp, &reduced);
-  if (filterIndex < 0) {
+  else if (isDriverRead(command)) filterIndex = ReadThroughDriver(command, portList, temp, &logFile);
+  if (filterIndex == -2) {
+    // The person wants to convert a log file instead.
+    // The loop removes the temporary file when nothing was read; a read it could not store stays
+    // there as the only copy (the person was told where).
+    return RunLogFileConversion(command, temp, readTarget);
+  }
+  if (filterIndex < 0 || !platform::fileExists(temp)) {
     platform::removeFile(temp);  // a failed read leaves nothing that looks like a data file
     return false;
   }
-  AfterReadResult result = HandleSuccessfulRead(command, temp, filterIndex, readTarget, "", reduced);
+  AfterReadResult result = HandleSuccessfulRead(command, temp, filterIndex, readTarget, logFile, reduced);
+  if (!logFile.empty()) platform::removeFile(logFile);  // moved beside the data file, or not wanted
   if (result.stored && readTarget.empty()) NewDataFileRead(result.dataFile);
   return result.stored;
 }
@@ -78,6 +93,13 @@ void NewDataFileRead(const std::string& path) {
 void RegisterReadCommands() {
   app::RegisterCommand(kReadKalorin204, [] { runMenuCommand(kReadKalorin204); });
   app::RegisterCommand(kReadKalorinC, [] { runMenuCommand(kReadKalorinC); });
+  for (int command : {kReadDoranex, kReadNanovexMemory, kReadKalorinQsm})
+    app::RegisterCommand(command, [command] { runMenuCommand(command); });
+  app::RegisterCommand(app::kCmdClearMemory, [] {
+    PortListBox& ports = MenuPortList();
+    if (ports.entries.empty()) FillPortListBox(ports);
+    ClearDeviceMemory(ports);
+  });
 }
 
 }  // namespace device

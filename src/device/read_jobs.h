@@ -28,7 +28,7 @@ void NewDataFileRead(const std::string& path);
 // stored.
 bool RunReadCommand(int command, PortListBox& portList, const std::string& readTarget);
 
-// Registers the commands 1242 and 1244 with the program.
+// Registers the reading commands 1239, 1241, 1242, 1243, 1244 and the clearing 1213.
 void RegisterReadCommands();
 
 }  // namespace device

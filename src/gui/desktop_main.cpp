@@ -17,6 +17,7 @@
 #include "gui/service_button.h"
 #include "gui/subsystems.h"
 #include "gui/ui_script.h"
+#include "app/session.h"
 #include "office/dde_server.h"
 #include "ui/headless_host.h"
 
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
   gui::InstallLook();
   gui::InstallFrontKeeper();
   gui::InstallServiceButtons();
+  // A reading command started with Ctrl held opens the terminal connection first.
+  app::session().hooks.ctrlKeyHeld = [] {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+  };
   gui::InstallQuitSignalHandlers();
   // A DDE partner's "open" changes which buttons the menu dialog shows.
   office::setDdeOpenHandler([&frontEnd] {

@@ -200,10 +200,4 @@ void SimpleReadingWindow::reject() {
   QDialog::reject();
 }
 
-int DesktopSimpleReading::showSimpleReading(online::SimpleReadingDialog& dialog) {
-  SimpleReadingWindow window(dialog);
-  window.exec();
-  return window.code();
-}
-
 }  // namespace gui

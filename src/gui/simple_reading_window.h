@@ -43,9 +43,4 @@ class SimpleReadingWindow : public QDialog {
   QLabel* date_;
 };
 
-class DesktopSimpleReading : public online::SimpleReadingWindows {
- public:
-  int showSimpleReading(online::SimpleReadingDialog& dialog) override;
-};
-
 }  // namespace gui

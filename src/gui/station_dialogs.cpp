@@ -19,14 +19,11 @@
 #include "online/evaluation.h"
 #include "online/guided_test_actions.h"
 #include "online/slot_table.h"
-#include "platform/codepage.h"
 
 namespace gui {
 
 namespace {
 QString q(const char* utf8) { return QString::fromUtf8(utf8); }
-QString fromAnsi(const std::string& ansi) { return QString::fromUtf8(platform::ansiToUtf8(ansi).c_str()); }
-std::string toAnsi(const QString& s) { return platform::utf8ToAnsi(s.toUtf8().toStdString()); }
 
 QDialogButtonBox* okCancel(QDialog* d, bool readOnly) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);
@@ -77,81 +74,65 @@ void ConfigurationDialog::accept() {
   QDialog::accept();
 }
 
-ReasonsDialog::ReasonsDialog(online::GuidedTestState& state, QWidget* parent) : QDialog(parent), state_(state) {
+ReasonsDialog::ReasonsDialog(online::GuidedTestState& state, QWidget* parent)
+    : QDialog(parent), state_(state), model_(state) {
   setObjectName(QStringLiteral("reasonsDialog"));
-  setWindowTitle(q("Gründe"));
+  setWindowTitle(q(online::SkipReasons::kTitle));
   auto* layout = new QVBoxLayout(this);
-  auto* heading = new QLabel(this);
-  heading->setWordWrap(true);
-  heading->setText(state.mainsTest ? q("Messungen des Differenz- und falls erforderlich auch des Berührungsstromes "
-                                       "können vollständig durchgeführt werden")
-                                   : q("Messungen des Isolationswiderstandes und Ersatzableitstromes können "
-                                       "vollständig durchgeführt werden"));
-  layout->addWidget(heading);
-  const char* flagTexts[] = {
-      "Messungen des Isolationswiderstandes und Ersatzableitstromes können nicht durchgeführt werden. Grund:",
-      "Messung des Berührungsstromes kann nur in einer Position (L oder N) durchgeführt werden. Grund:",
-      "Messung des Schutzleiterwiderstandes kann nicht durchgeführt werden. Grund:",
-      "Potentialausgleich ist nicht erreichbar. Grund:"};
-  int flags = static_cast<int>(state.record.number(226).value_or(0));
-  for (size_t i = 0; i < 4; ++i) {
-    flags_[i] = new QCheckBox(q(flagTexts[i]), this);
-    flags_[i]->setChecked(flags & (1 << i));
-    if (i == 0) flags_[i]->setVisible(!state.mainsTest);
-    layout->addWidget(flags_[i]);
+  complete_ = new QCheckBox(q(model_.completeText.c_str()), this);
+  complete_->setObjectName(QStringLiteral("complete"));
+  layout->addWidget(complete_);
+  connect(complete_, &QCheckBox::toggled, this, [this](bool on) { model_.complete = on; });
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    lines_[i] = new QCheckBox(q(model_.lineTexts[i].c_str()), this);
+    lines_[i]->setObjectName(QStringLiteral("line%1").arg(i));
+    layout->addWidget(lines_[i]);
+    connect(lines_[i], &QCheckBox::clicked, this, [this, i](bool on) {
+      model_.setLine(i, on);
+      showModel();
+    });
   }
-  const std::pair<int, const char*> reasons[] = {
-      {220, "Anschluss befindet sich hinter einem Schrank"}, {221, "Gerät kann nicht ausgebaut werden"},
-      {222, "Anschlusskabel zu kurz"},                      {224, online::texts::kPeReason},
-      {227, "Gerät fest angeschlossen"},                    {228, "Leitungskupplung konnte nicht eingebaut werden"}};
-  for (size_t i = 0; i < 6; ++i) {
-    reasons_[i] = new QCheckBox(q(reasons[i].second), this);
-    reasons_[i]->setChecked(state.record.hasText(reasons[i].first));
-    reasons_[i]->setProperty("field", reasons[i].first);
+  for (size_t i = 0; i < reasons_.size(); ++i) {
+    reasons_[i] = new QCheckBox(q(online::SkipReasons::reasons()[i].text), this);
+    reasons_[i]->setObjectName(QStringLiteral("reason%1").arg(online::SkipReasons::reasons()[i].field));
     layout->addWidget(reasons_[i]);
+    connect(reasons_[i], &QCheckBox::clicked, this, [this, i](bool on) {
+      model_.chooseReason(i, on);
+      showModel();
+    });
   }
-  // The PE reason goes with the PE line, which also needs the touch-current line.
-  connect(reasons_[3], &QCheckBox::toggled, this, [this](bool on) {
-    if (on) flags_[2]->setChecked(true), flags_[1]->setChecked(true);
-  });
-  layout->addWidget(new QLabel(q("Weitere Gründe"), this));
-  further_ = new QLineEdit(fromAnsi(state.record.get(209)), this);
-  further_->setMaxLength(250);
+  layout->addWidget(new QLabel(q(online::SkipReasons::kFurtherCaption), this));
+  further_ = new QLineEdit(QString::fromUtf8(model_.further.c_str()), this);
+  further_->setMaxLength(static_cast<int>(online::SkipReasons::kFurtherMax));
+  further_->setReadOnly(model_.readOnly);
   layout->addWidget(further_);
-  for (QWidget* w : findChildren<QCheckBox*>()) w->setEnabled(!state.viewMode);
-  further_->setReadOnly(state.viewMode);
-  layout->addWidget(okCancel(this, state.viewMode));
+  layout->addWidget(okCancel(this, model_.readOnly));
+  showModel();
+}
+
+void ReasonsDialog::showModel() {
+  complete_->setEnabled(!model_.readOnly);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    lines_[i]->setVisible(model_.lineShown[i]);
+    lines_[i]->setChecked(model_.lines[i]);
+    lines_[i]->setEnabled(!model_.readOnly);
+  }
+  for (size_t i = 0; i < reasons_.size(); ++i) {
+    reasons_[i]->setChecked(model_.chosen[i]);
+    reasons_[i]->setEnabled(!model_.readOnly);
+  }
 }
 
 void ReasonsDialog::accept() {
-  if (state_.viewMode) return QDialog::accept();
-  bool any = !further_->text().trimmed().isEmpty();
-  for (auto* r : reasons_) any = any || r->isChecked();
-  if (!any) {
-    QApplication::beep();
-    further_->setFocus();
-    return;
+  model_.further = further_->text().toUtf8().toStdString();
+  switch (model_.ok(state_)) {
+    case online::SkipReasons::Ok::NeedReason:
+      QApplication::beep();
+      further_->setFocus();
+      return;
+    case online::SkipReasons::Ok::Declined: return;
+    case online::SkipReasons::Ok::Taken: QDialog::accept();
   }
-  if (app::MsgBox(app::kMbQuestionYesNo, "%s", kConfirmation) != ui::IDYES) return;
-  int flags = 0;
-  for (size_t i = 0; i < 4; ++i)
-    if (flags_[i]->isChecked() && flags_[i]->isVisible()) flags |= 1 << i;
-  online::TestRecord& r = state_.record;
-  r.set(226, flags ? std::to_string(flags) : std::string());
-  for (auto* box : reasons_) {
-    int field = box->property("field").toInt();
-    std::string text = toAnsi(box->text());
-    if (field != 224) text = "- " + text;
-    r.set(field, box->isChecked() ? text : std::string());
-  }
-  std::string further = toAnsi(further_->text());
-  for (char& c : further) {
-    if (c == '\r' || c == '\n') c = ' ';
-    if (c == ';') c = ',';
-  }
-  r.set(209, further);
-  state_.hardToReach = true;
-  QDialog::accept();
 }
 
 DefectsListDialog::DefectsListDialog(online::TestRecord& record, bool readOnly, QWidget* parent)

@@ -7,6 +7,7 @@
 
 #include "online/guided_test_dialog.h"
 #include "online/limits_dialog.h"
+#include "online/skip_reasons.h"
 #include <map>
 
 class QCheckBox;
@@ -33,21 +34,19 @@ class ConfigurationDialog : public QDialog {
   std::array<QRadioButton*, 10> ports_{};
 };
 
-// The reasons for skipped measurements (fields 209, 220..228, the flags of field 226).
+// The reasons for skipped measurements: a view of online::SkipReasons.
 class ReasonsDialog : public QDialog {
   Q_OBJECT
  public:
   ReasonsDialog(online::GuidedTestState& state, QWidget* parent);
   void accept() override;
-  static constexpr const char* kConfirmation =
-      "Sie verzichten auf eine der in dieser Norm vorgegebenen Prüfgänge aus technischen Gründen oder durch die "
-      "örtlichen Gegebenheiten oder durch den damit erforderlichen Aufwand.\n\nSie als Prüfer entscheiden ob trotz "
-      "dieses Verzichts die Sicherheit des zu prüfenden Gerätes trotzdem bestätigt werden kann.\n\nDiese "
-      "Entscheidung begründen und dokumentieren Sie hiermit.";
 
  private:
+  void showModel();
   online::GuidedTestState& state_;
-  std::array<QCheckBox*, 4> flags_{};
+  online::SkipReasons model_;
+  QCheckBox* complete_;
+  std::array<QCheckBox*, 4> lines_{};
   std::array<QCheckBox*, 6> reasons_{};
   QLineEdit* further_;
 };

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,6 +104,11 @@ void StationWindow::build() {
   identGrid->addWidget(date_, 1, 1);
   identGrid->addWidget(new QLabel(QString::fromUtf8("Prüfer"), ident), 1, 2);
   identGrid->addWidget(testerName_, 1, 3);
+  auto* ams = new QPushButton(QString::fromUtf8(online::station::kAmsButton), ident);
+  ams->setObjectName(QStringLiteral("amsImport"));
+  ams->setAutoDefault(false);
+  identGrid->addWidget(ams, 1, 5);
+  connect(ams, &QPushButton::clicked, this, [this] { dialog_.importAmsOrder(); });
   top->addWidget(ident);
   connect(serial_, &QLineEdit::editingFinished, this, [this] { dialog_.setField(27, toUtf8(serial_->text())); });
   connect(type_, &QLineEdit::editingFinished, this, [this] { dialog_.setField(211, toUtf8(type_->text())); });
@@ -139,6 +145,16 @@ void StationWindow::build() {
     }
   });
 
+  memButton_ = new QPushButton(QString::fromUtf8(online::station::kMemButton), config);
+  memButton_->setObjectName(QStringLiteral("mem"));
+  memButton_->setCheckable(true);
+  memButton_->setAutoDefault(false);
+  cg->addWidget(memButton_, 1, 6);
+  connect(memButton_, &QPushButton::clicked, this, [this] {
+    dialog_.memButton();
+    refresh();
+  });
+
   auto addList = [&](const char* caption, QComboBox*& box, const QStringList& entries, int row, int column,
                      void (GuidedTestState::*select)(int)) {
     cg->addWidget(new QLabel(QString::fromUtf8(caption), config), row, column);
@@ -169,10 +185,10 @@ void StationWindow::build() {
   };
   addBox("Prüfung mit Netzspannung", mainsTest_, 3, 0, &GuidedTestState::mainsTest);
   addBox("Netzschutzleiter\nvorhanden!\nWarnhinweis\nPrüfgerät beachten!", mainsPe_, 3, 2, &GuidedTestState::mainsPe);
-  addBox("Festanschluss bzw.\nNetz-Anschluss\nschwer erreichbar", hardToReach_, 3, 4, nullptr);
+  mainsPe_->setObjectName(QStringLiteral("mainsPe"));
+  addBox(online::station::kHardToReachBox, hardToReach_, 3, 4, nullptr);
   connect(hardToReach_, &QCheckBox::clicked, this, [this] {
-    reasonsDialog(dialog_.state());
-    dialog_.state().dataChanged = true;
+    dialog_.hardToReachBox();
     refresh();
   });
   addBox("Berührbare, leitfähige Teile, die nicht am Schutzleiter angeschlossen sind", touchable_, 4, 0,
@@ -199,6 +215,11 @@ void StationWindow::build() {
   microwave_ = new QCheckBox(QStringLiteral("Mikrowelle"), values);
   vg->addWidget(microwave_, row, 2);
   connect(microwave_, &QCheckBox::clicked, this, [this](bool on) { dialog_.setBox(&GuidedTestState::microwave, on); });
+  auto* restart = new QPushButton(QString::fromUtf8(online::station::kRestartButton), values);
+  restart->setObjectName(QStringLiteral("restartMeasurement"));
+  restart->setAutoDefault(false);
+  vg->addWidget(restart, row, 4, 1, 3);
+  connect(restart, &QPushButton::clicked, this, [this] { dialog_.restartMeasurement(); });
   top->addWidget(values);
 
   // Result and remarks.
@@ -349,6 +370,9 @@ void StationWindow::refresh() {
     for (QComboBox* c : {classList_, phases_, crossSection_, connection_}) c->setEnabled(!s.viewMode);
   }
   rzthButton_->setVisible(s.tester == TesterChoice::Rzth);
+  memButton_->setVisible(s.tester == TesterChoice::Rzth);
+  memButton_->setChecked(s.memButton);
+  memButton_->setEnabled(!s.viewMode);
   for (auto& [slot, r] : rows_) {
     bool shown = s.visible(ctl::kRow + slot);
     for (QWidget* w : std::initializer_list<QWidget*>{r.caption, r.value, r.live, r.limit, r.result, r.marker, r.withError})
@@ -386,6 +410,9 @@ void StationWindow::refresh() {
   remarks_->setText(fromAnsi(s.remarks));
   testField_->setVisible(s.inputDataTest);
   testButton_->setVisible(s.inputDataTest);
+  // Rows and captions came and went: lay out now, so no caption is drawn into a cell of the old
+  // size until the event loop gets to it (a tick's refresh runs without one in between).
+  layout()->activate();
   refreshing_ = false;
 }
 
@@ -409,6 +436,13 @@ void StationWindow::commitEdits() {
 }
 
 void StationWindow::reject() { exitWith(online::kExitClose); }
+
+void StationWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The window opens at the layout's minimum, where the word-wrapped remarks take their height
+  // from the four-line mains PE caption: open it at least as tall as the layout wants it.
+  resize(size().expandedTo(sizeHint()));
+}
 
 std::optional<std::string> StationWindow::askTesterName() {
   bool ok = false;
@@ -448,12 +482,5 @@ std::optional<double> StationWindow::capacitanceIea() {
 }
 
 void StationWindow::playSound(const std::string& name) { online::PlayStationSound(name); }
-
-int DesktopStation::showGuidedTest(GuidedTestState& state, online::StationRun& run) {
-  StationWindow window(state, run, owner_);
-  if (!window.openTest()) return -1;
-  window.exec();
-  return window.exitCode();
-}
 
 }  // namespace gui

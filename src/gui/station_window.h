@@ -45,6 +45,7 @@ class StationWindow : public QDialog, public online::GuidedTestView {
 
  protected:
   void reject() override;  // Escape and the window's close button: "Schließen"
+  void showEvent(QShowEvent* event) override;
 
  private:
   void build();
@@ -91,6 +92,7 @@ class StationWindow : public QDialog, public online::GuidedTestView {
   QLineEdit* testField_ = nullptr;
   QPushButton* testButton_ = nullptr;
   QPushButton* rzthButton_ = nullptr;
+  QPushButton* memButton_ = nullptr;
   struct Row {
     QWidget* caption;
     QPushButton* help;
@@ -103,16 +105,6 @@ class StationWindow : public QDialog, public online::GuidedTestView {
     QLineEdit* second;
   };
   std::map<int, Row> rows_;
-};
-
-// The station's windows on the desktop: each test dialog is a StationWindow.
-class DesktopStation : public online::StationWindows {
- public:
-  explicit DesktopStation(QWidget* owner) : owner_(owner) {}
-  int showGuidedTest(online::GuidedTestState& state, online::StationRun& run) override;
-
- private:
-  QPointer<QWidget> owner_;
 };
 
 }  // namespace gui

@@ -17,6 +17,8 @@
 #include "gui/simple_reading_window.h"
 #include "gui/value_test_dialog.h"
 #include "office/editors.h"
+#include "online/limits_dialog.h"
+#include "online/simple_reading_dialog.h"
 #include "online/station_commands.h"
 #include "report/valuetest/next_step.h"
 #include "report/valuetest/value_test_form.h"
@@ -32,18 +34,25 @@ void keepInFrontWithoutOwner(QDialog& dialog) {
 }  // namespace
 
 void InstallDesktopDialogs(QtHost& host) {
+  app::Presenters& views = app::presenters();
   // The test station's windows: top-level, as the station's main window stays minimised.
-  static DesktopStation station(nullptr);
-  online::setStationWindows(&station);
-  static DesktopSimpleReading simpleReading;
-  online::setSimpleReadingWindows(&simpleReading);
-  InstallStationSounds();
-  online::setLimitsEditorRunner([&host](online::LimitsDialog& limits) {
+  views.install<online::TestDialogRequest>([](online::TestDialogRequest& request) {
+    StationWindow window(request.state, request.run);
+    if (!window.openTest()) return;  // the tester's name was not given
+    window.exec();
+    request.exitCode = window.exitCode();
+  });
+  views.install<online::SimpleDialogRequest>([](online::SimpleDialogRequest& request) {
+    SimpleReadingWindow window(request.dialog);
+    window.exec();
+    request.code = window.code();
+  });
+  views.install<online::LimitsDialog>([&host](online::LimitsDialog& limits) {
     LimitsEditorDialog dialog(limits, host.owner());
     keepInFrontWithoutOwner(dialog);
     dialog.exec();
   });
-  app::Presenters& views = app::presenters();
+  InstallStationSounds();
   views.install<data::RecordListModel>([&host](data::RecordListModel& list) {
     RecordListDialog dialog(list, host.owner());
     keepInFrontWithoutOwner(dialog);
@@ -79,10 +88,7 @@ void InstallDesktopDialogs(QtHost& host) {
 }
 
 void RemoveDesktopDialogs() {
-  online::setStationWindows(nullptr);
-  online::setSimpleReadingWindows(nullptr);
   RemoveStationSounds();
-  online::setLimitsEditorRunner(nullptr);
   app::presenters().clear();
 }
 

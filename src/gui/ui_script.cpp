@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QWidget>
@@ -44,6 +45,7 @@ QString shownText(QWidget* w) {
   if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
   if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
   if (auto* list = qobject_cast<QListWidget*>(w)) return list->count() ? list->item(0)->text() : QString();
   return {};
 }

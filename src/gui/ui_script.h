@@ -7,7 +7,7 @@
 //   click <name>                a mouse click on it (it must be enabled)
 //   dblclick <name> <row>       a double click on a row of a list
 //   answer <text>               a click on the button of that text ("&" ignored) in the dialog in front
-//   expect <name> <text>        the widget shows the text (label, button, combo box, list row 0)
+//   expect <name> <text>        the widget shows the text (label, button, field, combo box, list row 0)
 //   expect-count <name> <n>     a list or combo box has n rows
 //   wait-item <name> <text>     a list has a row of that text
 //   absent <name>               no visible widget of that object name

@@ -1,6 +1,8 @@
 #include "online/guided_test_actions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "online/evaluation.h"
 #include "platform/codepage.h"
@@ -49,6 +51,73 @@ std::string ResultSoundToPlay(GuidedTestState& dlg) {
     if (result == "OK") anyOk = true;
   }
   return anyOk ? "ok.wav" : "";
+}
+
+namespace {
+
+using Group = std::vector<int>;
+
+const std::vector<Group>& measurementGroups(bool plugin) {
+  static const std::vector<Group> luxator5 = {
+      {kSlotRsl},   {kSlotRiso},  {kSlotIea},   {kSlotIs, kSlotIssq},
+      {kSlotIdiff}, {kSlotRisoLt}, {kSlotIeaLt}, {kSlotCurrent, kSlotVoltage, kSlotApparentPower}};
+  static const std::vector<Group> pluginTester = {
+      {kSlotRsl},  {kSlotRiso},   {kSlotIea},   {kSlotIs}, {kSlotIssq},
+      {kSlotIdiff}, {kSlotRisoLt}, {kSlotIeaLt}, {kSlotCurrent, kSlotVoltage, kSlotApparentPower},
+      {kSlotIL1, kSlotUL1, kSlotPL1}, {kSlotIL2, kSlotUL2, kSlotPL2}, {kSlotIL3, kSlotUL3, kSlotPL3},
+      {kSlotT1},   {kSlotT2},     {kSlotT3}};
+  return plugin ? pluginTester : luxator5;
+}
+
+// Forgets a slot's value and whatever the dialog held of it.
+void forgetSlot(GuidedTestState& dlg, int slot) {
+  dlg.record.clear(slotInfo(slot).valueField);
+  dlg.liveText[static_cast<size_t>(slot)].clear();
+  MeasurementHolds& h = dlg.holds;
+  switch (slot) {
+    case kSlotRsl:
+      h.rsl = {-1.0, -1.0};
+      h.firstArrival[MeasurementHolds::kRsl] = 0;
+      break;
+    case kSlotRiso: h.riso = -1.0; break;
+    case kSlotRisoLt: h.risoLt = -1.0; break;
+    case kSlotIs:
+      h.is = {-1.0, -1.0};
+      h.firstArrival[MeasurementHolds::kIs] = 0;
+      dlg.record.clear(kFieldIsSecond);
+      break;
+    case kSlotIssq:
+      h.issq = {-1.0, -1.0};
+      h.firstArrival[MeasurementHolds::kIssq] = 0;
+      dlg.record.clear(kFieldIssqSecond);
+      break;
+    case kSlotIdiff:
+      h.idiff = {-1.0, -1.0};
+      h.firstArrival[MeasurementHolds::kIdiff] = 0;
+      h.clearStabiliser();
+      dlg.idiffTaken = false;
+      dlg.record.clear(kFieldIdiffSecond);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void RestartMeasurement(GuidedTestState& dlg, int slot) {
+  bool touchCurrent = false;
+  for (const Group& group : measurementGroups(dlg.pluginTester())) {
+    if (slot >= 0 && std::find(group.begin(), group.end(), slot) == group.end()) continue;
+    for (int s : group) {
+      forgetSlot(dlg, s);
+      touchCurrent |= s == kSlotIs || s == kSlotIssq || s == kSlotIdiff;
+    }
+  }
+  if (touchCurrent) {
+    // The touch current starts again in the first position.
+    dlg.touchCurrentStage = -1;
+    dlg.secondMaxSelected = false;
+  }
 }
 
 std::optional<double> ieaFromCapacitance(double value, bool microfarad) {

@@ -20,6 +20,13 @@ void OnTesterSlot(GuidedTestState& dlg, int slot);
 void ResetResultSound(GuidedTestState& dlg);
 std::string ResultSoundToPlay(GuidedTestState& dlg);
 
+// "Messung neu starten": clears the values of the measurement the slot belongs to (every
+// measurement for a slot below 0) with what was held of them, and puts the two-position touch
+// current back to its start when the measurement is one of its quantities. The LUXATOR 5 has 8
+// measurements, the plug-in testers 15 (their phases and temperatures are measured apart).
+void RestartMeasurement(GuidedTestState& dlg, int slot);
+inline constexpr const char* kRestartQuestion = "Messung neu starten?";
+
 // "Ersatzableitstrom berechnen": the substitute leakage current in mA for a capacitance in nF
 // (or µF): 243.8 / sqrt((1 / (C x 314))^2 + 4000000) x 1000. nullopt for a value outside
 // 0 < value <= 1e6 ("Falscher Kapazitanzwert.").

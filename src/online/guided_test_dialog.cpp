@@ -5,6 +5,7 @@
 #include "app/msgbox.h"
 #include "app/session.h"
 #include "app/settings.h"
+#include "online/ams_files.h"
 #include "online/evaluation.h"
 #include "online/guided_test_actions.h"
 #include "online/simulated_records.h"
@@ -372,6 +373,61 @@ void GuidedTestDialog::configure() {
   }
   dlg_.busy = false;
   if (run_.link && !dlg_.viewMode) run_.link->ConnectTester(&dlg_, run_.link->currentPort, true);
+  evaluate();
+}
+
+void GuidedTestDialog::restartMeasurement() {
+  if (dlg_.viewMode || dlg_.busy) return;
+  // Only a measurement that the tester or the user gave can start again.
+  if (!dlg_.dataChanged || dlg_.currentSlot == -2) return;
+  dlg_.busy = true;
+  bool yes = app::MsgBox(app::kMbQuestionYesNo, "%s", kRestartQuestion) == ui::IDYES;
+  dlg_.busy = false;
+  if (!yes) return;
+  RestartMeasurement(dlg_, dlg_.currentSlot);
+  // Twice: the first evaluation may show rows that the second then judges.
+  EvaluateTest(dlg_, kEvaluateQuietly);
+  EvaluateTest(dlg_, kEvaluateQuietly);
+  view_.refresh();
+}
+
+void GuidedTestDialog::hardToReachBox() {
+  if (dlg_.busy) return;
+  const bool before = dlg_.hardToReach;
+  const int peBefore = static_cast<int>(dlg_.record.number(226).value_or(0)) & 4;
+  dlg_.busy = true;
+  view_.reasonsDialog(dlg_);
+  dlg_.busy = false;
+  if (dlg_.viewMode) return;
+  dlg_.dataChanged = true;
+  const bool rzth = dlg_.tester == TesterChoice::Rzth;
+  const bool boxChanged = dlg_.hardToReach != before;
+  // The RZTH is told a hard-to-reach connection through its connection setting.
+  if (rzth && boxChanged) dlg_.selectConnection(dlg_.hardToReach ? 3 : 0);
+  const bool peChanged = (static_cast<int>(dlg_.record.number(226).value_or(0)) & 4) != peBefore;
+  evaluate();
+  if (!dlg_.manualMode && ((rzth && boxChanged) || peChanged)) sendTestSettings(dlg_);
+}
+
+void GuidedTestDialog::memButton() {
+  if (dlg_.viewMode || dlg_.busy || dlg_.tester != TesterChoice::Rzth) return;
+  bool memMode = run_.link && run_.link->state.memMode;
+  dlg_.busy = true;
+  bool yes = app::MsgBox(app::kMbQuestionYesNo, "%s", memMode ? station::kAskManualOff : station::kAskMemory) == ui::IDYES;
+  dlg_.busy = false;
+  if (!yes) return;
+  if (run_.link) run_.link->SetRzthTransfer(0);
+  dlg_.memButton = run_.link && run_.link->state.memMode;
+  dlg_.startPluginTest(dlg_.connectionIndex < 3);
+  dlg_.lastMeasurementType = -1;
+  dlg_.dataChanged = true;
+  evaluate();
+}
+
+void GuidedTestDialog::importAmsOrder() {
+  if (dlg_.viewMode || dlg_.busy) return;
+  if (!ReadAmsCurrentOrder(dlg_, amsFolder(run_.dataFolder))) return;
+  dlg_.dataChanged = true;
   evaluate();
 }
 

@@ -33,6 +33,11 @@ inline constexpr const char* kPrintWithPower = "Drucken mit Leistung ?";
 inline constexpr const char* kAskManualOn = "Manuell Daten eingeben?";
 inline constexpr const char* kAskManualOff = "Gemessene Daten übertragen?";
 inline constexpr const char* kTesterNamePrompt = "Namen des Prüfers eingeben:";
+inline constexpr const char* kAskMemory = "Speicher übertragen?";
+inline constexpr const char* kHardToReachBox = "Festanschluss bzw.\nNetz-Anschluss\nschwer erreichbar";
+inline constexpr const char* kRestartButton = "Messung neu starten";
+inline constexpr const char* kMemButton = "MEM";
+inline constexpr const char* kAmsButton = "AMS-Import";
 inline constexpr const char* kExitButtons[5] = {"S&chließen", "&Speichern", "&Historie", "&Drucken", "&Neue Prüfung"};
 }  // namespace station
 
@@ -75,6 +80,7 @@ struct StationRun {
   std::string remembered[4];     // serial, type, order number, tester name of the last test
   bool restrictHistory = false;  // the history shows the records of the order number only
   bool keepRecord = false;       // the save failed: the next dialog shows the same record
+  std::string dataFolder;        // with trailing '/': where the AMS files are
 };
 
 class GuidedTestDialog : public GuidedTestUi {
@@ -109,6 +115,10 @@ class GuidedTestDialog : public GuidedTestUi {
   void setBox(bool GuidedTestState::*box, bool on);
   void chooseList(void (GuidedTestState::*select)(int), int index);
   void configure();             // the configuration button
+  void restartMeasurement();    // "Messung neu starten"
+  void hardToReachBox();        // "Festanschluss bzw. Netz-Anschluss schwer erreichbar": the reasons
+  void memButton();             // "MEM" (RZTH): its stored records instead of live values
+  void importAmsOrder();        // the AMS import: order number, type and serial of AMS's order
   void testInput(const std::string& text);  // the "Test" button
 
   // GuidedTestUi: what the evaluation opens, forwarded to the view and the link.

@@ -1,7 +1,10 @@
 #include "online/guided_test_loop.h"
 
+#include "app/program.h"
 #include "data/data_model.h"
 #include "data/loading.h"
+#include "data/record_list.h"
+#include "online/protocol_file.h"
 #include "online/scripted_station.h"
 #include "online/test_data_file.h"
 #include "online/trace.h"
@@ -9,35 +12,37 @@
 namespace online {
 
 namespace {
-StationWindows* g_windows = nullptr;
-
-// The history: the appliance's file is loaded (the record list lets the user pick) and its first
-// kept record is shown in view mode.
-bool loadHistory(GuidedTestState& dlg, const std::string& path) {
-  if (!data::LoadDataFile(path)) return false;
+// The history: the appliance's file is loaded (the record list lets the user pick, from the records
+// of one order when the history was restricted to it) and its first kept record is shown in view
+// mode.
+bool loadHistory(GuidedTestState& dlg, const std::string& path, const std::string& onlyOrder) {
+  data::luxator5List().orderNumber = onlyOrder;
+  int loaded = data::LoadDataFile(path);
+  data::luxator5List().orderNumber.clear();
+  if (!loaded) return false;
   data::DataModel& model = data::model();
   if (model.recordCount() == 0 || model.parseRecord(0) <= 0) return false;
   dlg.record.copyFrom(model.fields());
   return true;
 }
-}  // namespace
 
-void setStationWindows(StationWindows* windows) { g_windows = windows; }
-
-StationWindows& stationWindows() {
-  static ScriptedStation scripted;
-  return g_windows ? *g_windows : scripted;
+int showTestDialog(GuidedTestState& dlg, StationRun& run) {
+  TestDialogRequest request{dlg, run};
+  if (!app::presenters().show(request)) request.exitCode = scriptedStation().showGuidedTest(dlg, run);
+  return request.exitCode;
 }
+}  // namespace
 
 int RunGuidedTest(StationRun& run, const SaveTargets& targets, bool* savedAny) {
   if (savedAny) *savedAny = false;
   run.portToOpen = true;
+  run.dataFolder = targets.dataFolder;
   GuidedTestState dlg;
   int code = 1;
   while (code > 0) {
     code = -code;
     dlg.viewMode = code == -2;
-    int result = stationWindows().showGuidedTest(dlg, run);
+    int result = showTestDialog(dlg, run);
     if (result <= 0) break;
     std::string serial = dlg.record.get(27);
     replaceUnsafeNameChars(serial);
@@ -54,7 +59,9 @@ int RunGuidedTest(StationRun& run, const SaveTargets& targets, bool* savedAny) {
       }
       result &= 0xFF;
       if (result == kExitClose) break;
-      if (result != kExitNewTest && loadHistory(dlg, path)) {
+      std::string onlyOrder = result == kExitHistory && run.restrictHistory ? dlg.record.get(217) : std::string();
+      if (result != kExitNewTest && loadHistory(dlg, path, onlyOrder)) {
+        if (result == kExitPrint) PrintProtocol(dlg.record, dlg.printWithPower);
         code = 2;
         continue;
       }

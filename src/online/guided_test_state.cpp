@@ -104,6 +104,22 @@ void GuidedTestState::resetMeasurements() {
   for (auto& t : liveText) t.clear();
 }
 
+bool GuidedTestState::startPluginTest(bool clearSkips) {
+  bool changed = false;
+  holds.clearStabiliser();
+  holds.clearStores();
+  for (int slot : kPluginPolledSlots) changed |= record.clear(slotInfo(slot).valueField);
+  for (auto& t : liveText) t.clear();
+  if (clearSkips) {
+    clearSkipEntries();
+    changed = true;
+  }
+  askCooker = askConverter = true;
+  changed |= cooker || converter;
+  cooker = converter = false;
+  return changed;
+}
+
 void GuidedTestState::clearSkipEntries() {
   hardToReach = false;
   for (int f : {209, 220, 221, 222, 224, 226, 227, 228, 301, 302, 307, 308}) record.clear(f);

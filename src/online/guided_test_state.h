@@ -225,6 +225,10 @@ class GuidedTestState {
   // Starts a new test in the dialog: lists, boxes and marks as a new test has them (the parts of
   // the dialog opening that do not ask anything).
   void startNewTest(const std::tm& today);
+  // A new test of the plug-in tester (its "new test" record, or the "MEM" button): the held values,
+  // the values of its slots and the live texts go, the cooker/converter question may come again,
+  // and with clearSkips the skip entries go too. Returns whether anything shown changed.
+  bool startPluginTest(bool clearSkips);
   // Resets the measurement state as the dialog does on opening and when a new record starts.
   void resetMeasurements();
   // Clears the skip entries: the hard-to-reach box, the defects, the reasons and their flags.

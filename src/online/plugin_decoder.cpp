@@ -18,9 +18,6 @@ bool risoLtAsRiso(bool rzth, bool classII, int type) { return rzth && classII &&
 
 namespace {
 
-constexpr int kPolledSlots[] = {kSlotRsl, kSlotRiso, kSlotRisoLt, kSlotUL1, kSlotUL2, kSlotUL3,
-                                kSlotIL1, kSlotIL2,  kSlotIL3,    kSlotIdiff, kSlotIs, kSlotIssq,
-                                kSlotPL1, kSlotPL2,  kSlotPL3,    kSlotT1,  kSlotT2,  kSlotT3};
 constexpr double kNoValue = 1e38;
 constexpr int kIdiffStabiliserSpread = 10;
 constexpr std::int64_t kSettlingMs = 3001;
@@ -325,19 +322,7 @@ int Applier::run(bool questionMode, bool updateNeeded) {
   return displaySlot_;
 }
 
-void Applier::startNewTest() {
-  dlg_.holds.clearStabiliser();
-  dlg_.holds.clearStores();
-  for (int slot : kPolledSlots) setField(slotInfo(slot).valueField, "");
-  for (auto& t : dlg_.liveText) t.clear();
-  if (r_.connection() < 3) {
-    dlg_.clearSkipEntries();
-    changed_ = true;
-  }
-  dlg_.askCooker = dlg_.askConverter = true;
-  setBox(dlg_.cooker, false);
-  setBox(dlg_.converter, false);
-}
+void Applier::startNewTest() { changed_ |= dlg_.startPluginTest(r_.connection() < 3); }
 
 // The tester restarted the running measurement: forget its worst value.
 void Applier::applyReset(int type) {
@@ -441,7 +426,7 @@ void Applier::applyValues(int type) {
     }
   };
 
-  for (int slot : kPolledSlots) {
+  for (int slot : kPluginPolledSlots) {
     if (slot == kSlotIssq) continue;  // the plug-in testers report no ISSQ
     if ((slot == kSlotRiso || slot == kSlotRisoLt) && !rzth_) continue;
 

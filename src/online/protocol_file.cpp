@@ -6,8 +6,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/menu_commands.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
+#include "app/settings.h"
+#include "office/editors.h"
+#include "platform/doc_classes.h"
+#include "report/data_record_source.h"
+#include "report/form_files.h"
+#include "report/producers/producers.h"
 #include "online/test_data_file.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -26,6 +33,17 @@ bool isFree(const std::string& path) {
   ::close(fd);
   ::unlink(path.c_str());
   return true;
+}
+
+// The command of the editor the user chose for reports ("" when none is known yet): WordPad takes a
+// template of its own.
+std::string chosenEditorCommand() {
+  office::EditorState& st = office::editorState();
+  if (!st.command.empty()) return st.command;
+  if (st.list.empty()) st.list = office::ReadEditorList();
+  if (st.chosen < 0 || st.chosen >= static_cast<int>(st.list.size())) return {};
+  platform::ClassView classes;
+  return office::LookUpEditor(classes, st.list[static_cast<size_t>(st.chosen)]).command;
 }
 
 }  // namespace
@@ -58,6 +76,21 @@ int CreateProtocolFile(TestRecord& record, const std::string& programDir, const 
                              "Endung 000-999 löschen.");
     if (answer != ui::IDRETRY) return 0;
   }
+}
+
+std::string PrintProtocol(TestRecord& record, bool withPower) {
+  ProtocolFiles files;
+  if (!CreateProtocolFile(record, app::settings().programDir, chosenEditorCommand(), &files)) return {};
+  report::producers::SetPrintWithPower(withPower);
+  report::DataRecordSource source;
+  report::TranRtfOptions options;
+  options.chooseFiles = false;
+  options.templatePath = files.templatePath;
+  options.reportPath = files.protocolPath;
+  options.luxatorMode = true;  // the protocol goes when the program ends
+  if (!report::TranRtfFile(source, options)) return {};
+  app::OpenReportFile(files.protocolPath);
+  return files.protocolPath;
 }
 
 }  // namespace online

@@ -18,4 +18,10 @@ struct ProtocolFiles {
 int CreateProtocolFile(TestRecord& record, const std::string& programDir, const std::string& editorPath,
                        ProtocolFiles* out);
 
+// The print exit of the guided test: the records kept in the loaded data file (the appliance's
+// history) are filled into a free protocol file of the program folder, which then opens in the
+// editor or prints as the office part decides. withPower is the answer to "Drucken mit Leistung ?".
+// Returns the protocol's path, "" when nothing was filled (its message has been shown).
+std::string PrintProtocol(TestRecord& record, bool withPower);
+
 }  // namespace online

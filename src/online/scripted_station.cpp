@@ -3,11 +3,13 @@
 #include <iostream>
 #include <memory>
 
+#include "app/program.h"
 #include "app/session.h"
 #include "online/defects_list.h"
 #include "online/evaluation.h"
 #include "online/station_commands.h"
 #include "online/result_sound.h"
+#include "online/skip_reasons.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 
@@ -35,6 +37,7 @@ void ScriptedStation::addControls(ScriptedDialog& form, GuidedTestDialog& d, std
   form.box("Netzschutzleiter vorhanden! Warnhinweis Prüfgerät beachten!", [&d](bool on) { d.setBox(&GuidedTestState::mainsPe, on); });
   form.box("Berührbare, leitfähige Teile, die nicht am Schutzleiter angeschlossen sind",
            [&d](bool on) { d.setBox(&GuidedTestState::touchableParts, on); });
+  form.box(station::kHardToReachBox, [&d](bool) { d.hardToReachBox(); });
   form.box("Mikrowelle", [&d](bool on) { d.setBox(&GuidedTestState::microwave, on); });
   form.box("MAX", [&d](bool on) { d.setBox(&GuidedTestState::maxBox, on); });
   form.list("Prüfgerät", {"LX5", "RZT", "RZTH"}, [&d](int i) { d.chooseTester(static_cast<TesterChoice>(i)); });
@@ -56,6 +59,18 @@ void ScriptedStation::addControls(ScriptedDialog& form, GuidedTestDialog& d, std
   });
   form.button("Konfiguration", [&d] {
     d.configure();
+    return false;
+  });
+  form.button(station::kRestartButton, [&d] {
+    d.restartMeasurement();
+    return false;
+  });
+  form.button(station::kMemButton, [&d] {
+    d.memButton();
+    return false;
+  });
+  form.button(station::kAmsButton, [&d] {
+    d.importAmsOrder();
     return false;
   });
   form.button("Grenzwerte", [&d] {
@@ -84,20 +99,31 @@ void ScriptedStation::waitForTester(GuidedTestDialog& d) {
     for (int slot = 0; slot < kSlotCount; ++slot) all += s.record.get(slotInfo(slot).valueField) + '\x01';
     return all;
   };
+  auto liveTexts = [&s] {
+    std::string all;
+    for (const auto& t : s.liveText) all += t + '\x01';
+    return all;
+  };
   const std::string before = values();
+  std::string lastShown = liveTexts();
   const bool endedBefore = s.measurementPhase == -2;
   platform::Clock& clock = platform::clock();
-  std::int64_t quietSince = clock.tickMs();
+  // A tester that repeats the same record (the RZTH sending its memory) brings nothing new: that
+  // counts as silence, so the wait ends all the same.
+  std::int64_t lastNews = clock.tickMs();
   for (;;) {
     int interval = d.intervalMs();
     if (interval <= 0) return;
     clock.sleepMs(interval);
     int slot = d.tick();
     if (s.manualMode) return;  // no tester: nothing to wait for
-    if (slot >= 0) quietSince = clock.tickMs();
     if (endedBefore || s.measurementPhase == -2) return;
     if (slot >= 0 && values() != before) return;
-    if (clock.tickMs() - quietSince > RecordPoller::kSilenceMs) return;
+    if (std::string shown = liveTexts(); shown != lastShown) {
+      lastShown = shown;
+      lastNews = clock.tickMs();
+    }
+    if (clock.tickMs() - lastNews > RecordPoller::kSilenceMs) return;
   }
 }
 
@@ -133,6 +159,21 @@ bool ScriptedStation::editConfiguration(StationConfiguration& config, bool readO
   form.button("Abbrechen", [] { return true; });
   form.runOwnLines(ui::host());
   return ok && !readOnly;
+}
+
+void ScriptedStation::reasonsDialog(GuidedTestState& state) {
+  SkipReasons reasons(state);
+  ScriptedDialog form(SkipReasons::kTitle);
+  form.box(reasons.completeText, [&reasons](bool on) { reasons.complete = on; });
+  for (size_t i = 0; i < reasons.lineTexts.size(); ++i)
+    if (reasons.lineShown[i]) form.box(reasons.lineTexts[i], [&reasons, i](bool on) { reasons.setLine(i, on); });
+  for (size_t i = 0; i < SkipReasons::reasons().size(); ++i)
+    form.box(SkipReasons::reasons()[i].text, [&reasons, i](bool on) { reasons.chooseReason(i, on); });
+  form.text(SkipReasons::kFurtherCaption, [&reasons](const std::string& v) { reasons.further = v; });
+  // OK that the model refuses keeps the dialog, as on the desktop.
+  form.button("OK", [&] { return reasons.ok(state) == SkipReasons::Ok::Taken; });
+  form.button("Abbrechen", [] { return true; });
+  form.runOwnLines(ui::host());
 }
 
 void ScriptedStation::defectsList(GuidedTestState& state) {
@@ -206,5 +247,7 @@ int ScriptedStation::showSimpleReading(SimpleReadingDialog& d) {
 }
 
 void ScriptedStation::playSound(const std::string& name) { PlayStationSound(name); }
+
+ScriptedStation& scriptedStation() { return app::program().part<ScriptedStation>(); }
 
 }  // namespace online

@@ -10,16 +10,18 @@
 
 namespace online {
 
-class ScriptedStation : public StationWindows, public SimpleReadingWindows, public GuidedTestView {
+class ScriptedStation : public GuidedTestView {
  public:
-  int showGuidedTest(GuidedTestState& state, StationRun& run) override;
-  int showSimpleReading(SimpleReadingDialog& dialog) override;
+  // Each returns what the desktop window's presenter would set (see TestDialogRequest and
+  // SimpleDialogRequest).
+  int showGuidedTest(GuidedTestState& state, StationRun& run);
+  int showSimpleReading(SimpleReadingDialog& dialog);
 
   // GuidedTestView
   std::optional<std::string> askTesterName() override;
   bool editConfiguration(StationConfiguration& config, bool readOnly) override;
   void defectsList(GuidedTestState& state) override;
-  void reasonsDialog(GuidedTestState& state) override {}
+  void reasonsDialog(GuidedTestState& state) override;
   int cookerConverterQuestion(GuidedTestDialog& dialog, bool askCooker, bool askConverter) override;
   void playSound(const std::string& name) override;
 
@@ -31,5 +33,8 @@ class ScriptedStation : public StationWindows, public SimpleReadingWindows, publ
  private:
   bool scriptFailed_ = false;
 };
+
+// The station of this run when no front end shows its windows.
+ScriptedStation& scriptedStation();
 
 }  // namespace online

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "app/msgbox.h"
+#include "app/program.h"
 #include "app/session.h"
 #include "online/guided_test_dialog.h"
 #include "online/scripted_station.h"
@@ -17,7 +18,6 @@ namespace online {
 
 namespace {
 constexpr double kCrossSections[] = {0.5, 0.75, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
-SimpleReadingWindows* g_windows = nullptr;
 
 // The sample lines of the NANOVEX that "#1" to "#5" send.
 constexpr const char* kNanovexSamples[] = {
@@ -151,12 +151,13 @@ void SimpleReadingDialog::testInput() {
   link_->ComWR((testText + "\r\n").c_str());
 }
 
-void setSimpleReadingWindows(SimpleReadingWindows* windows) { g_windows = windows; }
-
-SimpleReadingWindows& simpleReadingWindows() {
-  static ScriptedStation scripted;
-  return g_windows ? *g_windows : static_cast<SimpleReadingWindows&>(scripted);
+namespace {
+int showSimpleDialog(SimpleReadingDialog& dialog) {
+  SimpleDialogRequest request{dialog};
+  if (!app::presenters().show(request)) request.code = scriptedStation().showSimpleReading(dialog);
+  return request.code;
 }
+}  // namespace
 
 int RunSimpleReading(TesterLink& link, const std::string& dataFile, SimpleLayout layout, bool nanovex,
                      bool readTargetNamed) {
@@ -181,7 +182,7 @@ int RunSimpleReading(TesterLink& link, const std::string& dataFile, SimpleLayout
   while (code > 0 && written < simple::kMaxRecords) {
     SimpleReadingDialog dialog(state, reader, &link, first);
     first = false;
-    code = simpleReadingWindows().showSimpleReading(dialog);
+    code = showSimpleDialog(dialog);
     if (code < 0) break;
     std::string id = state.record.get(27);
     replaceUnsafeNameChars(id);

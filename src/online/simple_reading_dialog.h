@@ -57,15 +57,13 @@ class SimpleReadingDialog {
   std::int64_t lastBeep_ = 0;
 };
 
-// How the desktop or the scripted station shows the dialog: runs it until it closes and returns
-// 1 ("&Neue Prüfung"), 0 ("&Ende") or -1 ("&Abbrechen" or the end of the script).
-class SimpleReadingWindows {
- public:
-  virtual ~SimpleReadingWindows() = default;
-  virtual int showSimpleReading(SimpleReadingDialog& dialog) = 0;
+// The simple dialog as the loop asks a front end to show it (the model of its presenter): the view
+// runs it until it closes and sets the code 1 ("&Neue Prüfung"), 0 ("&Ende") or -1 ("&Abbrechen"
+// or the end of the script). Without a view the scripted station shows it.
+struct SimpleDialogRequest {
+  SimpleReadingDialog& dialog;
+  int code = -1;
 };
-void setSimpleReadingWindows(SimpleReadingWindows* windows);  // nullptr: the scripted station
-SimpleReadingWindows& simpleReadingWindows();
 
 // The loop: connect, open the data file, one dialog per record (at most 200), close; a new file
 // into which nothing was written is removed. Returns the count of records written.

@@ -53,6 +53,8 @@ std::string radioRecord(const std::string& address, int digits, char type) {
   return "A" + address.substr(0, 2) + format("%04d", digits % 10000) + type + "0\r\n";
 }
 
+std::string plainRadioRecord(int digits, char type) { return format("%04d", digits % 10000) + type + "\r\n"; }
+
 std::optional<std::string> testInputBytes(const std::string& text) {
   if (text.size() >= 2 && text[0] == '~' && text[1] >= '1' && text[1] <= '3') return std::nullopt;
   if (!text.empty()) {

@@ -16,6 +16,9 @@ std::vector<std::string> fullTestSequence(RecordFormat format, int serial, bool 
 
 // A radio record of the LUXATOR 5: "A", the address, the value as four digits, the type.
 std::string radioRecord(const std::string& address, int digits, char type);
+// The same without the address, as a receiver set up for a single tester sends it: the four
+// digits and the type.
+std::string plainRadioRecord(int digits, char type);
 
 // What the "Test" input sends for a text: "%", "#", "$" or "^" followed by a measurement type
 // number and a scenario letter builds an RZTH, RZT, "RZt" or "RZT" record (two or three filler

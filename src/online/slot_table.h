@@ -41,6 +41,11 @@ const SlotInfo& slotInfo(int slot);
 inline constexpr std::array<int, 8> kLimitedSlots = {kSlotRsl, kSlotRiso, kSlotIea, kSlotIs,
                                                      kSlotIdiff, kSlotRisoLt, kSlotIeaLt, kSlotIssq};
 
+// The slots a plug-in tester's records fill; a new test on the tester clears them.
+inline constexpr std::array<int, 18> kPluginPolledSlots = {
+    kSlotRsl, kSlotRiso, kSlotRisoLt, kSlotUL1, kSlotUL2, kSlotUL3, kSlotIL1, kSlotIL2, kSlotIL3,
+    kSlotIdiff, kSlotIs, kSlotIssq, kSlotPL1, kSlotPL2, kSlotPL3, kSlotT1, kSlotT2, kSlotT3};
+
 // Second-position fields of the two-position touch current.
 inline constexpr int kFieldIsSecond = 293;
 inline constexpr int kFieldIdiffSecond = 294;

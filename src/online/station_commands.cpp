@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/dumplog.h"
+#include "app/program.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "online/guided_test_loop.h"
@@ -69,11 +70,6 @@ void RegisterStationCommands() {
 }
 
 namespace {
-std::function<void(LimitsDialog&)>& limitsRunner() {
-  static std::function<void(LimitsDialog&)> runner;
-  return runner;
-}
-
 // The limits editor from the answer script: "set RSL I=<=0.4", "press OK" or "press Abbrechen".
 void scriptedLimitsEditor(LimitsDialog& dialog) {
   ScriptedDialog form(LimitsDialog::kTitle);
@@ -86,13 +82,10 @@ void scriptedLimitsEditor(LimitsDialog& dialog) {
 }
 }  // namespace
 
-void setLimitsEditorRunner(std::function<void(LimitsDialog&)> runner) { limitsRunner() = std::move(runner); }
-
 void RunLimitsEditor() {
   app::Log("`L5LimitsProc\r\n");
   LimitsDialog dialog(limitsTable(), limitsFilePath());
-  if (limitsRunner()) limitsRunner()(dialog);
-  else scriptedLimitsEditor(dialog);
+  if (!app::presenters().show(dialog)) scriptedLimitsEditor(dialog);
 }
 
 }  // namespace online

@@ -187,6 +187,24 @@ SimulatorRun::~SimulatorRun() {
   if (thread_.joinable()) thread_.join();
 }
 
+FramedRun::FramedRun(const std::string& description, testersim::SimOptions options, const std::string& iniPath) {
+  std::string error;
+  auto memory = testersim::parseFramedDescription(description, std::string(TNV_SOURCE_DIR) + "/demodata/", &error);
+  EXPECT_TRUE(memory) << error;
+  if (!memory) return;
+  sim_ = std::make_unique<testersim::FramedTester>(*memory, options);
+  ok_ = sim_->start(&error);
+  EXPECT_TRUE(ok_) << error;
+  if (!ok_) return;
+  platform::IniFile(iniPath).writeString("PORTS", "COM1", sim_->devicePath());
+  thread_ = std::thread([this] { sim_->run(stop_); });
+}
+
+FramedRun::~FramedRun() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
 QxnSimulatorRun::QxnSimulatorRun(const std::string& iniPath, testersim::QxnOptions options) : sim_(std::move(options)) {
   std::string error;
   ok_ = sim_.start(&error);

@@ -66,6 +66,7 @@ class DeviceTest : public ::testing::Test {
 #include <map>
 #include <thread>
 
+#include "tools/testersim/framed_tester.h"
 #include "tools/testersim/master_data_receiver.h"
 #include "tools/testersim/simulator.h"
 
@@ -92,6 +93,22 @@ class SimulatorRun {
 
  private:
   std::unique_ptr<testersim::Simulator> sim_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  bool ok_ = false;
+};
+
+// A tester of the driver library's framed families (tools/testersim/framed_memory.h) on its own
+// thread, mapped to COM1; a memory file of the description is looked for in demodata/.
+class FramedRun {
+ public:
+  FramedRun(const std::string& description, testersim::SimOptions options, const std::string& iniPath);
+  ~FramedRun();
+  bool ok() const { return ok_; }
+  testersim::FramedTester& sim() { return *sim_; }
+
+ private:
+  std::unique_ptr<testersim::FramedTester> sim_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
   bool ok_ = false;

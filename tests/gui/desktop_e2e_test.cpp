@@ -122,3 +122,38 @@ TEST_F(DesktopE2E, ADataFileNamedOnTheCommandLineOpensInTheMenuDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The DORANEX/MIRALEX button reads the simulated tester through the driver library: the new .ps
+// file holds the tester's records and the tester's log lies beside it.
+TEST_F(DesktopE2E, TheDoranexButtonReadsTheTesterThroughTheDriverLibrary) {
+  if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  devtest::FramedRun sim("tester doranex\nmemory Doranex_Werkstatt.ps\n", {}, app::settings().iniPath);
+  ASSERT_TRUE(sim.ok());
+  int code = run(
+      "wait ctl1239\n"
+      "expect ctl1203 COM1\n"
+      "click ctl1239\n"
+      "wait kindChoiceDialog\n"  // the demo file holds appliances of several standards
+      "answer OK\n"
+      "wait recordListDialog\n"
+      "answer OK\n"
+      "wait nextStepDialog\n"
+      "answer Abbrechen\n"
+      "expect-count ctl1260 1\n"
+      "click ctl2\n");
+  EXPECT_EQ(code, 0) << errText_;
+  std::string newFile;
+  for (const auto& entry : std::filesystem::directory_iterator(data_))
+    if (entry.path().extension() == ".ps") newFile = entry.path().string();
+  ASSERT_FALSE(newFile.empty()) << errText_;
+  auto got = devtest::parseDataFile(devtest::readText(newFile));
+  auto memory = devtest::parseDataFile(devtest::readText(std::string(TNV_SOURCE_DIR) + "/demodata/Doranex_Werkstatt.ps"));
+  EXPECT_EQ(got.header, "VDE0701");
+  EXPECT_EQ(got.records, memory.records);
+  std::string log = newFile.substr(0, newFile.size() - 3) + ".LOG";
+  EXPECT_EQ(devtest::readText(log).rfind("TARNOVWDR READ LOG 1\r\n", 0), 0u) << log;
+}
+
+}  // namespace

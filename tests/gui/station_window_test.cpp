@@ -3,6 +3,7 @@
 // plays "false.wav"; and the dialogs it opens (reasons, defects, configuration).
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -70,6 +71,12 @@ class StationWindowTest : public QObject {
   }
   std::vector<std::string> questionsSeen_;
 
+  // Every box shows its whole caption (the multi-line ones were cut at the top and bottom).
+  static void checkCaptionsWhole(QWidget& window) {
+    for (auto* box : window.findChildren<QCheckBox*>())
+      if (box->isVisible()) QVERIFY2(box->height() >= box->sizeHint().height(), qPrintable(box->text()));
+  }
+
 
  private Q_SLOTS:
   void init() {
@@ -112,6 +119,7 @@ class StationWindowTest : public QObject {
     QCOMPARE(serial->text(), QStringLiteral("GER-1"));
     // Before the tester: the LUXATOR 5 rows of a class I test on a plug.
     QVERIFY(window.findChild<QLineEdit*>("value0")->isVisible());
+    checkCaptionsWhole(window);
     saveScreenshot(&window, "station_window_new");
 
     playTest(window, true);
@@ -124,12 +132,34 @@ class StationWindowTest : public QObject {
     // The RZTH measures no substitute leakage current here: its row is gone.
     QVERIFY(!window.findChild<QLineEdit*>("value2")->isVisible());
     QCOMPARE(sounds_.back(), std::string("end.wav"));
+    checkCaptionsWhole(window);
     saveScreenshot(&window, "station_window_rzth_ok");
 
     // Save: the question, then the dialog closes with the save code.
     world_.host().addAnswer("ok");
     QTest::mouseClick(window.findChild<QPushButton*>("exit1"), Qt::LeftButton);
     QCOMPARE(window.exitCode(), kExitSave | kSaveFirst);
+  }
+
+  void restartingTheMeasurementClearsItsValue() {
+    StationWindow window(state_, run_);
+    QVERIFY(window.openTest());
+    window.show();
+    QVERIFY(window.findChild<QPushButton*>("amsImport")->isVisible());
+    playTest(window, true);
+    QVERIFY(window.findChild<QPushButton*>("mem")->isVisible());  // the RZTH has a memory
+    const int slot = state_.currentSlot;
+    QVERIFY(slot >= 0);
+    const int field = slotInfo(slot).valueField;
+    QVERIFY(state_.record.hasText(field));
+    world_.host().addAnswer("no");
+    QTest::mouseClick(window.findChild<QPushButton*>("restartMeasurement"), Qt::LeftButton);
+    QVERIFY(state_.record.hasText(field));
+    world_.host().addAnswer("yes");
+    QTest::mouseClick(window.findChild<QPushButton*>("restartMeasurement"), Qt::LeftButton);
+    QCOMPARE(world_.host().shown().back(), std::string("Messung neu starten?"));
+    QVERIFY(!state_.record.hasText(field));
+    QVERIFY(state_.record.hasText(slotInfo(kSlotRsl).valueField) || slot == kSlotRsl);  // the others stay
   }
 
   void aFailingIdiffPlaysTheFalseSound() {
@@ -235,6 +265,18 @@ class StationWindowTest : public QObject {
     ReasonsDialog reasons(state_, &window);
     reasons.show();
     saveScreenshot(&reasons, "station_reasons");
+    // OK without a reason stays; a reason and the confirmation write it into the record.
+    reasons.accept();
+    QVERIFY(reasons.isVisible());
+    QVERIFY(!state_.record.hasText(222));
+    reasons.findChild<QCheckBox*>("reason222")->click();
+    reasons.findChild<QCheckBox*>("reason224")->click();
+    QVERIFY(reasons.findChild<QCheckBox*>("line2")->isChecked());  // the PE line comes with its reason
+    world_.host().addAnswer("yes");
+    reasons.accept();
+    QCOMPARE(state_.record.get(222), std::string("- Anschlusskabel zu kurz"));
+    QCOMPARE(state_.record.get(226), std::string("6"));
+    QVERIFY(state_.hardToReach);
     DefectsListDialog defects(state_.record, false, &window);
     auto boxes = defects.findChildren<QCheckBox*>();
     QCOMPARE(boxes.size(), 10);

@@ -2,138 +2,15 @@
 // (pmode 1) with a valid limits file, the tester simulator playing an RZTH on a pseudo-terminal,
 // and an answer script that works the test dialog.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <map>
 
 #include "online/limits_table.h"
 #include "online/test_data_file.h"
-#include "online_test_support.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-
-extern char** environ;
+#include "station_run_support.h"
 
 namespace online {
 namespace {
-
-// testersim in a process of its own; the first line of its output names its device.
-class Simulator {
- public:
-  Simulator(const std::string& folder, std::vector<std::string> args) {
-    out_ = folder + "/sim.out";
-    std::vector<std::string> argv = {std::string(TNV_BIN_DIR) + "/testersim"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, cargv[0], &actions, nullptr, cargv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    // The device is there once its line is written (at most a few seconds).
-    for (int i = 0; i < 100 && pid_ > 0; ++i) {
-      std::string text = platform::readFile(out_).value_or("");
-      if (size_t nl = text.find('\n'); nl != std::string::npos) {
-        device_ = text.substr(0, nl);
-        break;
-      }
-      platform::RealClock().sleepMs(50);
-    }
-  }
-  ~Simulator() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& device() const { return device_; }
-
- private:
-  std::string out_, device_;
-  pid_t pid_ = -1;
-};
-
-// One record line of a data file: field number to value.
-std::vector<std::map<int, std::string>> recordsOf(const std::string& file) {
-  std::vector<std::map<int, std::string>> out;
-  size_t pos = file.find("\r\n");
-  while (pos != std::string::npos && pos + 2 < file.size()) {
-    size_t end = file.find("\r\n", pos + 2);
-    std::string line = file.substr(pos + 2, end - pos - 2);
-    std::map<int, std::string> record;
-    size_t start = 0;
-    for (;;) {
-      size_t nul = line.find('\0', start);
-      std::string token = line.substr(start, nul - start);
-      if (size_t comma = token.find(','); comma != std::string::npos)
-        record[std::atoi(token.c_str())] = token.substr(comma + 1);
-      if (nul == std::string::npos) break;
-      start = nul + 1;
-    }
-    out.push_back(record);
-    pos = end;
-  }
-  return out;
-}
-
-class StationCli : public testing::OnlineTest {
- protected:
-  void SetUp() override {
-    OnlineTest::SetUp();
-    home = tmp + "/home";
-    prog = tmp + "/prog/";
-    data = tmp + "/data/";
-    platform::makeDirs(home + "/.config/tarnovw");
-    platform::makeDirs(prog);
-    platform::makeDirs(data);
-    // A valid limits file (the delivered values) beside the program.
-    ASSERT_TRUE(platform::writeFileAtomic(prog + "TARNOVWL1.DAT", encodeLimitsFile(LimitsTable())));
-    // A data folder is defined, so the first-start question does not come.
-    platform::writeFileAtomic(home + "/.config/tarnovw/HKCU.keys", "[Software\\TNV_TNV\\TARNOVW]\n1 \"datapath\" \"" +
-                                                                      data + "\"\n1 \"lfn_PP\" \"" + data + "\"\n1 \"comport\" \"1\"\n");
-  }
-
-  int run(const std::string& device, const std::vector<std::string>& script, int pmode = 1,
-          const std::string& args = "") {
-    platform::writeFileAtomic(home + "/.config/tarnovw/TARNOVW.INI",
-                              "[TARNOVW]\npmode=" + std::to_string(pmode) + "\n[PORTS]\nCOM1=" +
-                                  (device.empty() ? tmp + "/no-such-tty" : device) + "\n");
-    std::string text;
-    for (const auto& l : script) text += l + "\n";
-    platform::writeFileAtomic(tmp + "/script.txt", text);
-    std::string err = tmp + "/stderr.txt";
-    std::string cmd = "cd '" + tmp + "' && env TARNOVW_UI=headless HOME='" + home + "' XDG_CONFIG_HOME='" + home +
-                      "/.config' TMPDIR='" + tmp + "' XDG_RUNTIME_DIR='" + tmp + "' TARNOVW_PROGRAM_DIR='" + prog +
-                      "' TARNOVW_ANSWERS_FILE='" + tmp + "/script.txt' timeout 150 " + std::string(TNV_BIN_DIR) +
-                      "/tarnovw " + args + " 2>'" + err + "' </dev/null";
-    int status = std::system(cmd.c_str());
-    errText = platform::readFile(err).value_or("");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  // The opening of every script: the tester's name, the appliance, the configuration with the
-  // company, the tester serial and COM1.
-  static std::vector<std::string> opening(const std::string& serial) {
-    return {"Muster", "set Fabr.-Nr.=" + serial, "set Auftrag-Nr.=4711", "press Konfiguration",
-            "set Firma, Standort:=Prüfstelle Nord", "set Prüfgerät-Seriennummer:=73Q40212",
-            "choose Default Schnittstelle:=COM1", "press OK"};
-  }
-  static void add(std::vector<std::string>& script, std::vector<std::string> more) {
-    script.insert(script.end(), more.begin(), more.end());
-  }
-  static void waits(std::vector<std::string>& script, int n) {
-    for (int i = 0; i < n; ++i) script.push_back("wait");
-  }
-
-  std::string home, prog, data, errText;
-};
 
 TEST_F(StationCli, APassingRzthTestIsSavedWithItsValuesAndTheOrderResult) {
   Simulator sim(tmp, {"--online", "rzth", "--repeats", "6", "--interval", "300"});
@@ -272,44 +149,139 @@ TEST_F(StationCli, SetlimitOpensTheEditorAndAConfirmedValueIsThereAtTheNextStart
   EXPECT_EQ(table.cell(1, kColumnII), ">=2");
 }
 
-// Outside a test station the same command runs the simple reading dialog; pmode 2 reads the
-// LUXATOR 5 radio records with their address.
-TEST_F(StationCli, TheSimpleDialogTakesRecordsThatArriveTwiceAndAppendsOneRecordAtTheEnd) {
-  Simulator sim(tmp, {"--online", "lx5", "--repeats", "3", "--interval", "200"});
+TEST_F(StationCli, HistoryOfTheOrderAndThePrintedProtocolOpenedInTheEditor) {
+  ASSERT_TRUE(platform::writeFileAtomic(
+      prog + "MWS.FRM",
+      platform::readFile(std::string(TNV_SOURCE_DIR) + "/tests/online/fixtures/MWS.FRM").value_or("")));
+  auto script = opening("GER-9");
+  // Saved by hand (no tester), then a new test of the same appliance shows its history for the
+  // order and prints the protocol from there.
+  add(script, {"wait", "set RSL=0.2", "press Speichern", "ok", "press OK", "press Neue Prüfung", "press Historie", "yes",
+               "press Drucken", "press Schließen"});
+  EXPECT_EQ(run("", script), 0) << errText;
+  EXPECT_NE(errText.find("MsgBox: Soll die Historie nur für die selektierte Auftragsnummer ausgeführt werden?\n"
+                         "Answer: yes"),
+            std::string::npos)
+      << errText;
+  size_t edit = errText.find("\nEdit: ");
+  ASSERT_NE(edit, std::string::npos) << errText;
+  EXPECT_NE(errText.find(prog + "GER-9.000", edit), std::string::npos) << errText;
+  // A protocol of the station is a scratch file: it goes when the program ends.
+  EXPECT_FALSE(platform::fileExists(prog + "GER-9.000"));
+  EXPECT_EQ(recordsOf(platform::readFile(data + "GER-9.pm").value_or("")).size(), 1u);
+}
+
+TEST_F(StationCli, TheOrderFromAmsAndTheReasonsForAHardToReachConnection) {
+  platform::makeDirs(data + "AMS/VDE");
+  ASSERT_TRUE(platform::writeFileAtomic(data + "AMS/VDE/CurrentOrder.vde",
+                                        "O.NO_INT=4800\r\nO.PRODDESCR=Bohrer\r\nO.SERIALNO=AMS-1\r\n"));
+  std::vector<std::string> script = {"Muster", "press AMS-Import", "press Konfiguration",
+                                     "set Firma, Standort:=Prüfstelle Nord", "press OK",
+                                     // OK without a reason keeps the dialog; with one it asks.
+                                     "check Festanschluss bzw. Netz-Anschluss schwer erreichbar", "press OK",
+                                     "check Anschlusskabel zu kurz", "press OK", "yes", "wait", "set RSL=0.1",
+                                     "press Speichern", "ok", "press OK", "press Schließen"};
+  EXPECT_EQ(run("", script), 0) << errText;
+  EXPECT_NE(errText.find("MsgBox: Sie verzichten auf eine der in dieser Norm"), std::string::npos) << errText;
+  auto records = recordsOf(platform::readFile(data + "AMS-1.pm").value_or(""));
+  ASSERT_EQ(records.size(), 1u) << errText;
+  EXPECT_EQ(records[0][217], "4800");
+  EXPECT_EQ(records[0][211], "Bohrer");
+  EXPECT_TRUE(platform::fileExists(data + "AMS/VDE/4800.vde"));
+}
+
+TEST_F(StationCli, MemTakesTheStoredRecordOfTheRzth) {
+  Simulator sim(tmp, {"--online", "rzth", "--repeats", "6", "--interval", "300"});
   ASSERT_FALSE(sim.device().empty());
-  std::string target = tmp + "/lx5.pm";
+  auto script = opening("GER-M");
+  waits(script, 2);
+  add(script, {"press MEM", "yes"});
+  waits(script, 3);  // the stored test comes whole: nothing changes after it, the waits end
+  add(script, {"press Speichern", "ok", "press Schließen"});
+  EXPECT_EQ(run(sim.device(), script), 0) << errText;
+  EXPECT_NE(errText.find("MsgBox: Speicher übertragen?\nAnswer: yes"), std::string::npos) << errText;
+  auto records = recordsOf(platform::readFile(data + "GER-M.pm").value_or(""));
+  ASSERT_EQ(records.size(), 1u) << errText;
+  EXPECT_EQ(records[0][3], "0.120 Ohm") << errText;
+  EXPECT_EQ(records[0][159], "OK") << errText;
+}
+
+// Outside a test station the same command runs the simple reading dialog. With pmode 0 the
+// receiver sends its plain records (the value and its type, no address); with any other pmode the
+// records carry the tester's address.
+class SimpleCli : public StationCli {
+ protected:
+  // Runs the simple dialog into a read target file and returns its records.
+  std::vector<std::map<int, std::string>> runSimple(const std::string& device, const std::vector<std::string>& script,
+                                                    int pmode) {
+    std::string target = tmp + "/lx5.pm";
+    EXPECT_EQ(run(device, script, pmode, "/x '" + target + "'"), 0) << errText;
+    targetText = platform::readFile(target).value_or("");
+    // A read target separates its fields with CR; make it a data file line for recordsOf.
+    std::string file = targetText;
+    for (char& c : file)
+      if (c == '\r') c = '\0';
+    for (size_t at = 0; (at = file.find(std::string("\0\n", 2), at)) != std::string::npos;) file.replace(at, 2, "\r\n");
+    if (file.find('\n') == std::string::npos) return {};
+    return recordsOf("VDE0LX5,2.01\r\n" + file.substr(file.find('\n') + 1));
+  }
+  std::string targetText;
+};
+
+TEST_F(SimpleCli, PlainRecordsReceivedTwiceAreTakenAndEachEndAppendsOneRecord) {
+  Simulator sim(tmp, {"--online", "lx5-plain", "--repeats", "2", "--interval", "200"});
+  ASSERT_FALSE(sim.device().empty());
   std::vector<std::string> script = {"set ID-Nr=ABC"};
-  waits(script, 6);
+  waits(script, 5);  // RSL, RISO, IEA, IS, IDIFF
   add(script, {"press Neue Prüfung", "set ID-Nr=DEF", "check II", "press Ende"});
-  EXPECT_EQ(run(sim.device(), script, 2, "/x '" + target + "'"), 0) << errText;
-  std::string file = platform::readFile(target).value_or("");
-  for (char& c : file)
-    if (c == '\r') c = '\0';  // a read target separates its fields with CR
-  for (size_t at = 0; (at = file.find(std::string("\0\n", 2), at)) != std::string::npos;) file.replace(at, 2, "\r\n");
-  auto records = recordsOf("VDE0LX5,2.01\r\n" + file.substr(file.find('\n') + 1));
+  auto records = runSimple(sim.device(), script, 0);
   ASSERT_EQ(records.size(), 2u) << errText;
   EXPECT_EQ(records[0][27], "ABC");
   EXPECT_EQ(records[0][3], "0.12 Ohm");
   EXPECT_EQ(records[0][4], "max 0.3 Ohm");
+  EXPECT_EQ(records[0][7], "2.50 MOhm");
+  EXPECT_EQ(records[0][11], "0.50 mA");
   EXPECT_EQ(records[0][13], "0.100 mA");
+  EXPECT_EQ(records[0][19], "0.50 mA");
   EXPECT_EQ(records[0][159], "OK");
-  // The second appliance: class II without RISO and IDIFF does not pass.
+  // The second appliance, without waiting for values: class II without RISO and IDIFF does not
+  // pass.
   EXPECT_EQ(records[1][27], "DEF");
   EXPECT_EQ(records[1][110], "II");
   EXPECT_EQ(records[1][159], "F");
 }
 
-TEST_F(StationCli, AnExtensionLeadOf15mHasTheRslLimitOfHalfAnOhm) {
-  std::string target = tmp + "/lead.pm";
-  Simulator sim(tmp, {"--online", "lx5", "--repeats", "3", "--interval", "200"});
-  EXPECT_EQ(run(sim.device(), {"set ID-Nr=LTG-1", "check Verl.Ltg", "choose L <==15", "choose A ==1.5", "press Ende"}, 2,
-                "/x '" + target + "'"),
-            0)
-      << errText;
-  std::string file = platform::readFile(target).value_or("");
-  EXPECT_NE(file.find("\r4,max 0.5 Ohm\r"), std::string::npos) << file << errText;
-  EXPECT_NE(file.find("\r201,15\r"), std::string::npos) << file;
-  EXPECT_NE(file.find("\r110,Verl.Ltg\r"), std::string::npos) << file;
+TEST_F(SimpleCli, ARecordReceivedOnlyOnceIsNeverTaken) {
+  Simulator sim(tmp, {"--online", "lx5-plain", "--repeats", "1", "--interval", "200"});
+  ASSERT_FALSE(sim.device().empty());
+  auto records = runSimple(sim.device(), {"set ID-Nr=ONCE", "wait", "press Ende"}, 0);
+  ASSERT_EQ(records.size(), 1u) << errText;
+  for (int field : {3, 7, 11, 13, 19}) EXPECT_EQ(records[0].count(field), 0u) << field << " " << records[0][field];
+  EXPECT_EQ(records[0][159], "F");
+}
+
+TEST_F(SimpleCli, WithAddressesTheFirstTakenRecordChoosesTheTesterAndOthersAreIgnored) {
+  // A second receiver nearby (address 08) reports another appliance's values after each of ours.
+  Simulator sim(tmp, {"--online", "lx5", "--foreign-address", "08", "--repeats", "3", "--interval", "200"});
+  ASSERT_FALSE(sim.device().empty());
+  std::vector<std::string> script = {"set ID-Nr=ADR"};
+  waits(script, 6);  // each wait ends with a taken value: RSL, RISO, IEA, IS, IDIFF
+  add(script, {"press Ende"});
+  auto records = runSimple(sim.device(), script, 2);
+  ASSERT_EQ(records.size(), 1u) << errText;
+  EXPECT_EQ(records[0][3], "0.12 Ohm");  // 0.45 Ohm is the other tester's
+  EXPECT_EQ(records[0][7], "2.50 MOhm");
+  EXPECT_EQ(records[0][13], "0.100 mA");
+  EXPECT_EQ(records[0][19], "0.50 mA");
+  EXPECT_EQ(records[0][159], "OK");
+}
+
+TEST_F(SimpleCli, AnExtensionLeadOf15mHasTheRslLimitOfHalfAnOhm) {
+  Simulator sim(tmp, {"--online", "lx5-plain", "--repeats", "2", "--interval", "200"});
+  runSimple(sim.device(), {"set ID-Nr=LTG-1", "check Verl.Ltg", "choose L <==15", "choose A ==1.5", "press Ende"}, 0);
+  EXPECT_NE(targetText.find("\r4,max 0.5 Ohm\r"), std::string::npos) << targetText << errText;
+  EXPECT_NE(targetText.find("\r201,15\r"), std::string::npos) << targetText;
+  EXPECT_NE(targetText.find("\r110,Verl.Ltg\r"), std::string::npos) << targetText;
 }
 
 }  // namespace

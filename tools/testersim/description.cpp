@@ -6,9 +6,7 @@
 #include <sstream>
 
 namespace testersim {
-namespace {
 
-// Splits a line into words; "..." is one word (with \" for a quote), '#' outside quotes ends it.
 bool splitWords(const std::string& line, std::vector<std::string>& words, std::string* error) {
   words.clear();
   size_t i = 0;
@@ -49,6 +47,8 @@ bool splitWords(const std::string& line, std::vector<std::string>& words, std::s
 }
 
 std::string unquoted(const std::string& w) { return !w.empty() && w[0] == '\x01' ? w.substr(1) : w; }
+
+namespace {
 
 bool parseInt(const std::string& s, int& out) {
   if (s.empty()) return false;

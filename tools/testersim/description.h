@@ -52,6 +52,11 @@ struct TesterDescription {
   std::vector<std::string> textLines;
 };
 
+// Splits a statement into words: "..." is one word (with \" for a quote; the word is marked as
+// quoted, unquoted() takes the mark off), '#' outside quotes ends the line.
+bool splitWords(const std::string& line, std::vector<std::string>& words, std::string* error);
+std::string unquoted(const std::string& word);
+
 // Parses a description; on error nullopt and *error says where.
 std::optional<TesterDescription> parseDescription(const std::string& text, std::string* error);
 std::optional<TesterDescription> loadDescription(const std::string& path, std::string* error);

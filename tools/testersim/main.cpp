@@ -13,6 +13,8 @@
 #include <iostream>
 
 #include "tools/testersim/export_writer.h"
+#include "tools/testersim/framed_memory.h"
+#include "tools/testersim/framed_tester.h"
 #include "tools/testersim/image_encoder.h"
 #include "tools/testersim/master_data_receiver.h"
 #include "tools/testersim/online_simulator.h"
@@ -26,10 +28,17 @@ void onSignal(int) { g_stop = true; }
 void usage() {
   std::cerr << "usage: testersim [options] DESCRIPTION\n"
                "       testersim --online KIND [options]\n"
+               "       testersim --tester doranex|qsm|nanovex --memory DATAFILE [options]\n"
+               "  --tester KIND    a tester read by the driver library: doranex (DORANEX/MIRALEX, a\n"
+               "                   LUXATOR 5 for an LX5 memory), qsm (KALORIN QSM), nanovex\n"
+               "  --memory FILE    its memory holds the records of this data file\n"
+               "  --garbled-record N  that record arrives intact but is no record\n"
                "  --online KIND    an on-line tester instead: rzth, rzt, rzt-lower, rzt-plain (plug-in\n"
-               "                   testers playing a full test), lx5 (radio), lx5-ir, nanovex\n"
+               "                   testers playing a full test), lx5 (radio), lx5-plain\n"
+               "                   (radio without address), lx5-ir, nanovex\n"
                "  --serial N       serial number of the plug-in tester (1234)\n"
                "  --address AA     address of the radio tester (07)\n"
+               "  --foreign-address AA  a second radio tester nearby, each step after ours\n"
                "  --fail           values beyond the limits\n"
                "  --foreign-serial every other record from a second plug-in tester\n"
                "  --stray          stray bytes before every record\n"
@@ -105,13 +114,46 @@ int writeExport(int argc, char** argv) {
   return 0;
 }
 
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool isFramedFile(const std::string& path) { return testersim::isFramedDescription(fileText(path)); }
+
+// A tester of the driver library's framed families, from a description or from --tester/--memory.
+int serveFramed(const std::string& kind, const std::string& memoryFile, const std::string& descriptionPath,
+                const testersim::SimOptions& opt, const std::string& linkPath) {
+  std::string error, text;
+  std::string baseDir = "./";
+  if (!descriptionPath.empty()) {
+    text = fileText(descriptionPath);
+    size_t slash = descriptionPath.rfind('/');
+    if (slash != std::string::npos) baseDir = descriptionPath.substr(0, slash + 1);
+  } else {
+    text = "tester " + kind + "\n";
+    if (!memoryFile.empty()) text += "memory \"" + memoryFile + "\"\n";
+  }
+  auto memory = testersim::parseFramedDescription(text, baseDir, &error);
+  if (!memory) {
+    std::cerr << "testersim: " << (descriptionPath.empty() ? kind : descriptionPath) << ": " << error << "\n";
+    return 1;
+  }
+  testersim::FramedTester sim(*memory, opt);
+  if (!sim.start(&error)) {
+    std::cerr << "testersim: " << error << "\n";
+    return 1;
+  }
+  return serve(sim, linkPath);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "--write-export") return writeExport(argc, argv);
   testersim::SimOptions opt;
   testersim::OnlineOptions online;
-  std::string onlineKind;
+  std::string onlineKind, framedKind, memoryFile;
   int intervalMs = 300;
   std::string descriptionPath, linkPath, imagePath;
   bool qxn = false;
@@ -125,8 +167,12 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     if (a == "--online") onlineKind = value();
+    else if (a == "--tester") framedKind = value();
+    else if (a == "--memory") memoryFile = value();
+    else if (a == "--garbled-record") opt.garbledRecord = number(value());
     else if (a == "--serial") online.serial = static_cast<int>(number(value()));
     else if (a == "--address") online.address = value();
+    else if (a == "--foreign-address") online.foreignAddress = value();
     else if (a == "--fail") online.fail = true;
     else if (a == "--foreign-serial") online.foreignSerial = true;
     else if (a == "--stray") online.stray = true;
@@ -193,6 +239,8 @@ int main(int argc, char** argv) {
     }
     return serve(sim, linkPath);
   }
+  if (!framedKind.empty() || (!descriptionPath.empty() && isFramedFile(descriptionPath)))
+    return serveFramed(framedKind, memoryFile, descriptionPath, opt, linkPath);
   if (descriptionPath.empty()) {
     usage();
     return 2;

@@ -12,6 +12,7 @@ std::optional<OnlineKind> onlineKindByName(const std::string& name) {
   if (name == "rzt-lower") return OnlineKind::RztLower;
   if (name == "rzt-plain") return OnlineKind::RztPlain;
   if (name == "lx5") return OnlineKind::Radio;
+  if (name == "lx5-plain") return OnlineKind::RadioPlain;
   if (name == "lx5-ir") return OnlineKind::Infrared;
   if (name == "nanovex") return OnlineKind::Nanovex;
   return std::nullopt;
@@ -38,14 +39,24 @@ OnlineTester::OnlineTester(OnlineOptions options) : opt_(std::move(options)) {
   if (opt_.repeats < 1) opt_.repeats = 1;
   if (isPlugin(opt_.kind)) {
     sequence_ = online::fullTestSequence(formatOf(opt_.kind), opt_.serial, !opt_.fail);
-  } else if (opt_.kind == OnlineKind::Radio) {
+  } else if (opt_.kind == OnlineKind::Radio || opt_.kind == OnlineKind::RadioPlain) {
     // RSL, RISO, IEA, IS, IDIFF, voltage, current: each value as the receiver reports it.
     const struct {
       int pass, fail;
       char type;
     } kValues[] = {{12, 45, '0'}, {250, 20, '8'}, {50, 420, '7'}, {100, 800, '5'},
                    {50, 420, '4'},  {2300, 2300, '1'}, {120, 120, '2'}};
-    for (const auto& v : kValues) sequence_.push_back(online::radioRecord(opt_.address, opt_.fail ? v.fail : v.pass, v.type));
+    for (const auto& v : kValues) {
+      int digits = opt_.fail ? v.fail : v.pass;
+      if (opt_.kind == OnlineKind::RadioPlain) {
+        sequence_.push_back(online::plainRadioRecord(digits, v.type));
+        continue;
+      }
+      sequence_.push_back(online::radioRecord(opt_.address, digits, v.type));
+      // The second tester measures another appliance: the values of the other scenario.
+      if (!opt_.foreignAddress.empty())
+        sequence_.push_back(online::radioRecord(opt_.foreignAddress, opt_.fail ? v.pass : v.fail, v.type));
+    }
   } else if (opt_.kind == OnlineKind::Infrared) {
     const char* kRecords[] = {"Lxr500120000\r\n", "Lxr502508000\r\n", "Lxr500507000\r\n", "Lxr501005000\r\n",
                               "Lxr500504000\r\n"};

@@ -15,15 +15,17 @@
 
 namespace testersim {
 
-enum class OnlineKind { Rzth, Rzt, RztLower, RztPlain, Radio, Infrared, Nanovex };
+enum class OnlineKind { Rzth, Rzt, RztLower, RztPlain, Radio, RadioPlain, Infrared, Nanovex };
 
-// "rzth", "rzt", "rzt-lower", "rzt-plain", "lx5", "lx5-ir", "nanovex".
+// "rzth", "rzt", "rzt-lower", "rzt-plain", "lx5", "lx5-plain" (a receiver that sends the value and
+// its type only, without an address), "lx5-ir", "nanovex".
 std::optional<OnlineKind> onlineKindByName(const std::string& name);
 
 struct OnlineOptions {
   OnlineKind kind = OnlineKind::Rzth;
   int serial = 1234;           // of the plug-in tester
   std::string address = "07";  // of the radio tester
+  std::string foreignAddress;   // a second radio tester nearby, each of its steps after ours
   bool fail = false;           // values beyond the limits
   bool wrongSum = false;       // every third record with a wrong checksum
   bool foreignSerial = false;  // every other record from a second plug-in tester

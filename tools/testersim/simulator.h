@@ -35,6 +35,7 @@ struct SimOptions {
   bool garbage = false;       // line noise before every answer
   bool emptyMemory = false;   // nothing stored ("N0" from the model C)
   std::string foreignId;      // identifies as another tester
+  long garbledRecord = 0;     // framed testers: this record (1-based) arrives intact but is no record
   int echoTimeoutMs = 3000;   // how long the tester waits for an echo or the sum
   std::ostream* trace = nullptr;
   std::string receivedFile;   // the master data a KALORIN C/M took, written as a data file

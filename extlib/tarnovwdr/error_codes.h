@@ -27,6 +27,19 @@ enum ErrorCode : int {
   kLogIsDataFile = 17,       // not an error: the log already is a data file
   // Converting export files (40..59).
   kErrExportFirst = 40,
+  kErrExportNotXml = 40,          // the export is not an XML file
+  kErrExportTruncated = 41,       // the export breaks off (an element or construct is not closed)
+  kErrExportWrongRoot = 42,       // an XML file, but not this tester's export
+  kErrExportTooLarge = 43,        // more bytes than kMaxExportBytes
+  kErrExportDoctype = 44,         // a document type declaration (entities) is never read
+  kErrExportTooDeep = 45,         // nested deeper than kMaxXmlDepth, or too many elements
+  kErrExportBadField = 46,        // a field without a valid number (detail: the record)
+  kErrExportNoRecords = 47,       // the export holds no measurement
+  kErrExportBadVersion = 48,      // a version the data files do not know
+  kErrExportUnknownForm = 49,     // a DORANEX4 file that is neither XML nor ETC nor DORA
+  kErrExportWrongStandard = 50,   // a test after a standard the tester does not know (detail: the record)
+  kErrExportTooManyRecords = 51,  // more records than a data file may hold
+  kErrExportDamaged = 52,         // an ETC or DORA file whose structure is damaged (detail: line or record)
   kErrExportLast = 59,
   // Sending master data (60..79).
   kErrMasterDataFirst = 60,

@@ -14,6 +14,7 @@ inline constexpr const char* kCannotDelete =
     "Die Datei %s kann nicht gelöscht werden.\nWahrscheinlich wird die Datei von einer anderen Anwendung "
     "verwendet oder sie ist schreibgeschützt.";
 inline constexpr const char* kCannotOpen = "Die Datei '%s' kann nicht geöffnet werden.";
+inline constexpr const char* kCannotRead = "Die Datei '%s' kann nicht gelesen werden.";
 inline constexpr const char* kCannotWrite =
     "Die Datei '%s' kann nicht geschrieben werden.\nWahrscheinlich wird die Datei von einer anderen "
     "Anwendung verwendet oder sie ist schreibgeschützt.";

@@ -51,4 +51,20 @@ std::string extensionOfFilter(const std::string& filter, int n) {
   return ext;
 }
 
+int kindOfRecordHeader(std::string_view header) {
+  if (header.size() < 40) return kDoranex0701_0702;
+  switch (header[12]) {
+    case '1': case '2': case '3': case '4': return kDoranex0701;
+    case '5': return kDoranex0702;
+    case '6': return kDoranex0751;
+    case '7': return kDoranex601;
+    case '9': return kDoranex601Iec1010;
+    case 'A': return kDoranex60335;
+    case 'B': return kDoranex60950;
+    case 'C': return kDoranex601Bs;
+    case 'D': return kDoranexQvnW;
+    default: return kDoranex0701_0702;
+  }
+}
+
 }  // namespace data

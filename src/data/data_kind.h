@@ -37,6 +37,9 @@ bool isInstallationKind(int kind);
 int identifierField(int kind);
 // Kinds 2 to 7 and 10 to 14: their records are refined by field 2 (the tester's record header).
 bool isDoranexFamily(int kind);
+// The kind that a 0701-family record header (field 2) names by its 13th character; 5 (0701-0702)
+// for a header of fewer than 40 characters or an unknown character.
+int kindOfRecordHeader(std::string_view header);
 
 // The data type codes of a file header, in the order the header is matched after "VDE0701X".
 struct TypeCode {

@@ -41,23 +41,6 @@ bool hasLetterAndDigit(std::string_view s) {
   return letter && digit;
 }
 
-// The kind that the 13th character of the record header (field 2) names.
-int kindOfRecordHeader(std::string_view header) {
-  if (header.size() < 40) return kDoranex0701_0702;
-  switch (header[12]) {
-    case '1': case '2': case '3': case '4': return kDoranex0701;
-    case '5': return kDoranex0702;
-    case '6': return kDoranex0751;
-    case '7': return kDoranex601;
-    case '9': return kDoranex601Iec1010;
-    case 'A': return kDoranex60335;
-    case 'B': return kDoranex60950;
-    case 'C': return kDoranex601Bs;
-    case 'D': return kDoranexQvnW;
-    default: return kDoranex0701_0702;
-  }
-}
-
 // The kind of every record of the file when its header alone decides it; -1 when the records of
 // the 0701 family tell their own kind (fields 2 and 322).
 int kindDecidedByHeader(int fileKind, std::string_view version) {

@@ -71,9 +71,9 @@ bool RunReadCommand(int command, PortListBox& portList, const std::string& readT
   else if (isDriverRead(command)) filterIndex = ReadThroughDriver(command, portList, temp, &logFile);
   if (filterIndex == -2) {
     // The person wants to convert a log file instead.
-    bool stored = RunLogFileConversion(command, temp, readTarget);
-    if (!stored) platform::removeFile(temp);
-    return stored;
+    // The loop removes the temporary file when nothing was read; a read it could not store stays
+    // there as the only copy (the person was told where).
+    return RunLogFileConversion(command, temp, readTarget);
   }
   if (filterIndex < 0 || !platform::fileExists(temp)) {
     platform::removeFile(temp);  // a failed read leaves nothing that looks like a data file
@@ -81,11 +81,13 @@ bool RunReadCommand(int command, PortListBox& portList, const std::string& readT
   }
   AfterReadResult result = HandleSuccessfulRead(command, temp, filterIndex, readTarget, logFile, reduced);
   if (!logFile.empty()) platform::removeFile(logFile);  // moved beside the data file, or not wanted
-  if (result.stored && readTarget.empty()) {
-    app::AddRecentFile(app::settings().lfnPP, result.dataFile);
-    if (g_newDataFile) g_newDataFile(result.dataFile);
-  }
+  if (result.stored && readTarget.empty()) NewDataFileRead(result.dataFile);
   return result.stored;
+}
+
+void NewDataFileRead(const std::string& path) {
+  app::AddRecentFile(app::settings().lfnPP, path);
+  if (g_newDataFile) g_newDataFile(path);
 }
 
 void RegisterReadCommands() {

@@ -19,6 +19,10 @@ PortListBox& MenuPortList();
 using NewDataFileHandler = std::function<void(const std::string& path)>;
 void setNewDataFileHandler(NewDataFileHandler handler);
 
+// After an interactive read stored a new data file: it joins the recent data files and goes to
+// the handler above.
+void NewDataFileRead(const std::string& path);
+
 // A reading command: the common start, the reader, the handling after a successful read.
 // readTarget is the target of a command-line job ("" in the menu). True when a data file was
 // stored.

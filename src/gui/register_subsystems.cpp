@@ -6,6 +6,7 @@
 #include "app/session.h"
 #include "app/startup.h"
 #include "data/load_command.h"
+#include "device/file_conversion.h"
 #include "device/master_data.h"
 #include "device/read_jobs.h"
 #include "office/office_commands.h"
@@ -22,6 +23,7 @@ void RegisterSubsystems() {
   app::RegisterMenuCommands();
   data::RegisterDataCommands();
   device::RegisterReadCommands();
+  device::RegisterFileConversionCommands();
   device::RegisterMasterDataCommands();
   report::RegisterReportCommands();
   office::RegisterOfficeCommands();

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "tools/testersim/export_writer.h"
 #include "tools/testersim/framed_memory.h"
 #include "tools/testersim/framed_tester.h"
 #include "tools/testersim/image_encoder.h"
@@ -57,7 +58,10 @@ void usage() {
                "  --verbose        tell on standard error what happens\n"
                "  --write-image F  write the memory image the tester would send into F and end\n"
                "  --qxn            a QXN tester taking master data instead (no description)\n"
-               "  --received FILE  write the master data taken into FILE (a data file)\n";
+               "  --received FILE  write the master data taken into FILE (a data file)\n"
+               "       testersim --write-export FORM DATAFILE OUT\n"
+               "                   write an example export of the records of DATAFILE into OUT; FORM is\n"
+               "                   kalorin-m, orbelon, doranex4-xml, doranex4-etc or doranex4-dora\n";
 }
 
 long number(const char* s) {
@@ -87,6 +91,26 @@ int serve(Sim& sim, const std::string& linkPath) {
   sigaction(SIGTERM, &sa, nullptr);
   sim.run(g_stop);
   if (!linkPath.empty()) ::unlink(linkPath.c_str());
+  return 0;
+}
+
+// testersim --write-export FORM DATAFILE OUT
+int writeExport(int argc, char** argv) {
+  auto form = argc == 5 ? testersim::exportFormByName(argv[2]) : std::nullopt;
+  if (!form) {
+    usage();
+    return 2;
+  }
+  std::ifstream in(argv[3], std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error = in ? "" : "cannot read";
+  auto out = error.empty() ? testersim::makeExport(*form, bytes, &error) : std::nullopt;
+  std::ofstream file(out ? argv[4] : "", std::ios::binary);
+  if (!out || !file.write(out->data(), static_cast<std::streamsize>(out->size()))) {
+    std::cerr << "testersim: " << (out ? std::string(argv[4]) + ": cannot write" : std::string(argv[3]) + ": " + error)
+              << "\n";
+    return 1;
+  }
   return 0;
 }
 
@@ -126,6 +150,7 @@ int serveFramed(const std::string& kind, const std::string& memoryFile, const st
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--write-export") return writeExport(argc, argv);
   testersim::SimOptions opt;
   testersim::OnlineOptions online;
   std::string onlineKind, framedKind, memoryFile;

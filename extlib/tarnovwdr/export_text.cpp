@@ -1,0 +1,102 @@
+#include "export_text.h"
+
+#include <cstdint>
+
+namespace drv {
+namespace {
+
+// Unicode of the bytes 0x80..0xFF. 0xB7 and 0xD4, whose À and È stand at 0xB0 and 0xB1 here,
+// are box-drawing characters, so that no two bytes share a character.
+constexpr char32_t kHigh[128] = {
+    // 0x80: the euro sign where code page 850 has Ç
+    0x20AC, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5,
+    // 0x90
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3,
+    0x00D8, 0x00D7, 0x0192,
+    // 0xA0
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC,
+    0x00A1, 0x00AB, 0x00BB,
+    // 0xB0: À È Ç where code page 850 has shades
+    0x00C0, 0x00C8, 0x00C7, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x2556, 0x00A9, 0x2563, 0x2551, 0x2557, 0x255D,
+    0x00A2, 0x00A5, 0x2510,
+    // 0xC0
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
+    0x2550, 0x256C, 0x00A4,
+    // 0xD0
+    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x2564, 0x0131, 0x00CD, 0x00CE, 0x00CF, 0x2518, 0x250C, 0x2588, 0x2584,
+    0x00A6, 0x00CC, 0x2580,
+    // 0xE0: the Ohm sign at 0xEA
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE, 0x00DE, 0x00DA, 0x03A9, 0x00D9, 0x00FD,
+    0x00DD, 0x00AF, 0x00B4,
+    // 0xF0
+    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3,
+    0x00B2, 0x25A0, 0x00A0,
+};
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+char byteFor(char32_t c) {
+  if (c < 0x80) return static_cast<char>(c);
+  for (int i = 0; i < 128; ++i)
+    if (kHigh[i] == c) return static_cast<char>(0x80 + i);
+  return '?';
+}
+
+}  // namespace
+
+std::string testerTextToUtf8(std::string_view oem) {
+  std::string out;
+  out.reserve(oem.size());
+  for (char ch : oem) {
+    auto b = static_cast<unsigned char>(ch);
+    appendUtf8(out, b < 0x80 ? char32_t(b) : kHigh[b - 0x80]);
+  }
+  return out;
+}
+
+std::string utf8ToTesterText(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    int more = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0 || i + more >= utf8.size()) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    char32_t c = more == 0 ? b : b & (0x3F >> more);
+    bool valid = true;
+    for (int k = 1; k <= more; ++k) {
+      auto n = static_cast<unsigned char>(utf8[i + k]);
+      if ((n & 0xC0) != 0x80) {
+        valid = false;
+        break;
+      }
+      c = (c << 6) | (n & 0x3F);
+    }
+    if (!valid) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    out += byteFor(c);
+    i += 1 + more;
+  }
+  return out;
+}
+
+}  // namespace drv

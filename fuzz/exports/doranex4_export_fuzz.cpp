@@ -1,0 +1,14 @@
+// Any bytes as an export of the DORANEX4 (its first bytes choose the XML, ETC or DORA reader).
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "export_fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  drv::DecodedExport out;
+  int detail = 0;
+  int r = drv::decodeDoranex4(std::string_view(reinterpret_cast<const char*>(bytes), size), out, &detail);
+  fuzzcheck::checkDecoded(r, out);
+  return 0;
+}

@@ -196,7 +196,9 @@ TEST_F(StationCli, MemTakesTheStoredRecordOfTheRzth) {
   auto script = opening("GER-M");
   waits(script, 2);
   add(script, {"press MEM", "yes"});
-  waits(script, 3);  // the stored test comes whole: nothing changes after it, the waits end
+  // The stored test comes whole: nothing changes after it and the waits end. A loaded machine may
+  // deliver it a poll later, so a few waits more cost nothing once it is there.
+  waits(script, 6);
   add(script, {"press Speichern", "ok", "press Schließen"});
   EXPECT_EQ(run(sim.device(), script), 0) << errText;
   EXPECT_NE(errText.find("MsgBox: Speicher übertragen?\nAnswer: yes"), std::string::npos) << errText;

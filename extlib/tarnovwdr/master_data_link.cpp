@@ -37,22 +37,11 @@ bool FrameLink::open(int portIndex) {
   close();
   usePortTable();
   std::string name = device::portDeviceName(portIndex);
-  port_ = device::OpenComm32(name);
+  port_ = device::OpenPlainLine(name, 9600);
   if (!port_) {
     log("MasterData open <%s> ERR\r\n", name.c_str());
     return false;
   }
-  device::LineSettings s;
-  device::PortGetLineSettings(port_.get(), s);
-  s.baudRate = 9600;
-  s.dataBits = 8;
-  s.parity = 'N';
-  s.stopBits = 1;
-  s.binary = true;
-  s.xonXoffOut = s.xonXoffIn = false;
-  s.nullStrip = false;
-  device::PortSetLineSettings(port_.get(), s);
-  device::PortPurge(port_.get());
   index_ = portIndex;
   log("MasterData open <%s> OK\r\n", name.c_str());
   return true;

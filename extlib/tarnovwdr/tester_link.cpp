@@ -20,22 +20,11 @@ int TesterLink::open(int portIndex, int baudRate) {
   close();
   if (portIndex < 0 || portIndex >= device::kMaxPorts) return kErrPortUnusable;
   std::string name = device::portDeviceName(portIndex);
-  port_ = device::OpenComm32(name);
+  port_ = device::OpenPlainLine(name, baudRate);
   if (!port_) {
     log("Open port <%s> ERR\r\n", name.c_str());
     return kErrPortUnusable;
   }
-  device::LineSettings s;
-  device::PortGetLineSettings(port_.get(), s);
-  s.baudRate = baudRate;
-  s.dataBits = 8;
-  s.parity = 'N';
-  s.stopBits = 1;
-  s.binary = true;
-  s.xonXoffIn = s.xonXoffOut = false;
-  s.nullStrip = false;
-  device::PortSetLineSettings(port_.get(), s);
-  device::PortPurge(port_.get());
   log("Open port <%s> %d baud OK\r\n", name.c_str(), baudRate);
   return kOk;
 }

@@ -77,6 +77,26 @@ std::unique_ptr<ComPort> OpenComm32(const std::string& name) {
   return port;
 }
 
+std::unique_ptr<ComPort> OpenPlainLine(const std::string& name, int baudRate) {
+  std::unique_ptr<ComPort> port = OpenComm32(name);
+  if (!port) return nullptr;
+  LineSettings s;
+  PortGetLineSettings(port.get(), s);
+  s.baudRate = baudRate;
+  s.dataBits = 8;
+  s.parity = 'N';
+  s.stopBits = 1;
+  s.binary = true;
+  s.xonXoffOut = false;
+  s.xonXoffIn = false;
+  s.nullStrip = false;
+  s.xonChar = 0;
+  s.xoffChar = 0;
+  PortSetLineSettings(port.get(), s);
+  PortPurge(port.get());
+  return port;
+}
+
 void PortClose(std::unique_ptr<ComPort>& port) {
   if (port && port->line) {
     if (g_saved.owner == port->id) port->line->restore(g_saved.snapshot);

@@ -77,25 +77,11 @@ bool ModelCReader::openPort(int portIndex) {
   if (portIndex < 0 || portIndex >= device::kMaxPorts) return false;
   closePort();
   std::string name = device::portDeviceName(portIndex);
-  port_ = device::OpenComm32(name);
+  port_ = device::OpenPlainLine(name, 9600);
   if (!port_) {
     Log("PC Open port <%s> ERR\r\n", name.c_str());
     return false;
   }
-  device::LineSettings s;
-  device::PortGetLineSettings(port_.get(), s);
-  s.baudRate = 9600;
-  s.dataBits = 8;
-  s.parity = 'N';
-  s.stopBits = 1;
-  s.binary = true;
-  s.xonXoffOut = false;
-  s.xonXoffIn = false;
-  s.nullStrip = false;
-  s.xonChar = 0;
-  s.xoffChar = 0;
-  device::PortSetLineSettings(port_.get(), s);
-  device::PortPurge(port_.get());
   Log("PC Open port <%s> OK\r\n", name.c_str());
   return true;
 }

@@ -28,13 +28,14 @@ std::vector<Decoder::Step> feed(Decoder& d, const std::string& bytes) {
 }
 
 TEST(Frames, AFrameSurvivesNoiseAndAnyPayloadByte) {
-  std::string payload("2,x\0" "27,\x02\x03\xFF\0", 13);
+  static const char kPayload[] = "2,x\0" "27,\x02\x03\xFF\0";
+  std::string payload(kPayload, sizeof kPayload - 1);  // 11 bytes, NULs and all
   std::string bytes = std::string("\x7F#~\x11") + drv::frame::encode('r', payload);
   Decoder d;
   EXPECT_EQ(feed(d, bytes), std::vector<Decoder::Step>{Decoder::Step::Frame});
   EXPECT_EQ(d.type(), 'r');
   EXPECT_EQ(d.payload(), payload);
-  EXPECT_EQ(bytes.substr(4, 6), "\x02r000D");
+  EXPECT_EQ(bytes.substr(4, 6), "\x02r000B");
 }
 
 TEST(Frames, DamagedFramesAreToldApart) {

@@ -15,12 +15,23 @@
 namespace data {
 namespace {
 
-RecordHook& producerHook() {
-  static RecordHook hook;
+struct InstalledHook {
+  RecordHook run;
+  HookWrites writes;  // empty: the hook may write any field
+
+  explicit operator bool() const { return static_cast<bool>(run); }
+  void operator()(DataModel& model, const ParsedRecord& record) const { run(model, record); }
+  bool mayWrite(const ParsedRecord& record, std::string_view version, int field) const {
+    return run && (!writes || writes(record, version, field));
+  }
+};
+
+InstalledHook& producerHook() {
+  static InstalledHook hook;
   return hook;
 }
-RecordHook& valueTestHook() {
-  static RecordHook hook;
+InstalledHook& valueTestHook() {
+  static InstalledHook hook;
   return hook;
 }
 
@@ -55,8 +66,8 @@ bool inBatchDataFileJob() { return !app::session().options.batchDataFile.empty()
 bool inPlainFill() { return app::session().options.plainFill; }
 long templateTestCount() { return app::session().options.templateTestCount; }
 
-void setProducerHook(RecordHook hook) { producerHook() = std::move(hook); }
-void setValueTestHook(RecordHook hook) { valueTestHook() = std::move(hook); }
+void setProducerHook(RecordHook hook, HookWrites writes) { producerHook() = {std::move(hook), std::move(writes)}; }
+void setValueTestHook(RecordHook hook, HookWrites writes) { valueTestHook() = {std::move(hook), std::move(writes)}; }
 
 int recordKindOf(int fileKind, std::string_view version, std::string_view field2, std::string_view field322,
                  const char** standardName) {
@@ -231,7 +242,6 @@ int DataModel::recordKind(size_t index) {
 bool DataModel::extractFields(size_t index, const std::vector<int>& numbers, std::vector<std::string>& texts) {
   if (index >= records_.size() || templateTestCount() > 0) return false;
   const bool hooksRun = !inPlainFill() && (producerHook() || valueTestHook());
-  if (hooksRun) return false;
   // The fields asked for and those that decide the kind, the layout and the automatic number,
   // as the last token of each number left them (OEM bytes).
   struct Wanted {
@@ -282,6 +292,11 @@ bool DataModel::extractFields(size_t index, const std::vector<int>& numbers, std
   if (!inPlainFill()) {
     int id = identifierField(kind);
     if (id != 0 && isBlank(text(id, a))) return false;
+  }
+  if (hooksRun) {
+    const ParsedRecord record{static_cast<long>(index), kind, kaloVersion};
+    for (int n : numbers)
+      if (producerHook().mayWrite(record, version_, n) || valueTestHook().mayWrite(record, version_, n)) return false;
   }
   texts.resize(numbers.size());
   for (size_t k = 0; k < numbers.size(); ++k) {

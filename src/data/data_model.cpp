@@ -239,6 +239,24 @@ int DataModel::recordKind(size_t index) {
                       nullptr);
 }
 
+bool DataModel::mayExtractFields(const std::vector<int>& numbers) const {
+  if (templateTestCount() > 0) return false;
+  if (inPlainFill() || !(producerHook() || valueTestHook())) return true;
+  const int decided = kindDecidedByHeader(fileKind_, version_);
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    if (decided >= 0 && kind != decided) continue;
+    for (int kaloVersion : {0, 3, 4, 5}) {
+      if (kaloVersion != 0 && kind != kKaloC) break;
+      const ParsedRecord record{0, kind, kaloVersion};
+      bool written = false;
+      for (int n : numbers)
+        written = written || producerHook().mayWrite(record, version_, n) || valueTestHook().mayWrite(record, version_, n);
+      if (!written) return true;
+    }
+  }
+  return false;
+}
+
 bool DataModel::extractFields(size_t index, const std::vector<int>& numbers, std::vector<std::string>& texts) {
   if (index >= records_.size() || templateTestCount() > 0) return false;
   const bool hooksRun = !inPlainFill() && (producerHook() || valueTestHook());

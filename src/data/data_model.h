@@ -132,6 +132,10 @@ class DataModel {
   // tell: while a producer or the value test may write one of those fields, while "/@" is in
   // force, or when the record is due an automatic number (which a parse gives, in record order).
   bool extractFields(size_t index, const std::vector<int>& numbers, std::vector<std::string>& texts);
+  // False when extractFields declines those fields for every record of this file whatever it
+  // holds (a hook writes one of them in every kind of record the file can have): a sort then
+  // parses each record without reading its line twice.
+  bool mayExtractFields(const std::vector<int>& numbers) const;
   // Get field: the text of a field of record number recordNo (1-based), cut to maxLength; the
   // record is parsed first unless it is the one in the field table. "" for a field outside
   // 0..550 or a record that does not exist.

@@ -127,15 +127,23 @@ class DataModel {
   int parseRecord(size_t index);
   // Only the data kind of a record; the field table and the record in it stay as they are.
   int recordKind(size_t index);
+  // Which fields a reading of record lines is for, and for which kinds of record (with the KALO C
+  // layouts 0, 3, 4 and 5) a producer or the value test may write one of them: worked out once
+  // for a sort, not for each record.
+  struct FieldsToExtract {
+    std::vector<int> numbers;
+    std::vector<bool> hooksWrite;  // by kind * 4 + layout index; empty when no hook runs
+    bool anyKindReadable = true;   // false: every kind of record this file can hold needs a parse
+  };
+  FieldsToExtract fieldsToExtract(const std::vector<int>& numbers) const;
   // The texts that Parse record would leave in the given fields (numbers 1..550), read from the
   // record's tokens alone, without filling the field table. False when only a whole parse can
   // tell: while a producer or the value test may write one of those fields, while "/@" is in
   // force, or when the record is due an automatic number (which a parse gives, in record order).
-  bool extractFields(size_t index, const std::vector<int>& numbers, std::vector<std::string>& texts);
-  // False when extractFields declines those fields for every record of this file whatever it
-  // holds (a hook writes one of them in every kind of record the file can have): a sort then
-  // parses each record without reading its line twice.
-  bool mayExtractFields(const std::vector<int>& numbers) const;
+  bool extractFields(size_t index, const FieldsToExtract& wanted, std::vector<std::string>& texts);
+  bool extractFields(size_t index, const std::vector<int>& numbers, std::vector<std::string>& texts) {
+    return extractFields(index, fieldsToExtract(numbers), texts);
+  }
   // Get field: the text of a field of record number recordNo (1-based), cut to maxLength; the
   // record is parsed first unless it is the one in the field table. "" for a field outside
   // 0..550 or a record that does not exist.

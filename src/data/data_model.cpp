@@ -263,7 +263,10 @@ DataModel::FieldsToExtract DataModel::fieldsToExtract(const std::vector<int>& nu
     for (int kaloVersion : kLayouts) {
       if (kaloVersion != 0 && kind != kKaloC) break;
       const ParsedRecord record{0, kind, kaloVersion};
-      bool written = false;
+      // A producer that may write the identifier decides whether the record takes an automatic
+      // number, which only a parse gives.
+      const int id = identifierField(kind);
+      bool written = id != 0 && producerHook().mayWrite(record, version_, id);
       for (int n : numbers)
         written = written || producerHook().mayWrite(record, version_, n) || valueTestHook().mayWrite(record, version_, n);
       wanted.hooksWrite[layoutSlot(kind, kaloVersion)] = written;

@@ -555,9 +555,17 @@ TEST_F(ProducersInTheDataModel, SortReadsUnwrittenKeysAndGivesTheOrderOfWholePar
   valuetest::InstallFieldPreparation();
   const std::vector<std::vector<data::SortField>> keySets = {
       {{28, 1}, {22, -1}}, {{27, -1}}, {{126, 1}, {27, 1}}, {{3, 1}}, {{101, -1}, {2, 1}}, {{3212, 1}}, {{22, 1}, {160, 1}}};
+  // The records in their order, each with the automatic number it was given (counted from the
+  // first one of that sort, as the setting's counter runs on between the two sorts).
   auto order = [] {
     std::vector<std::string> lines;
-    for (size_t r = 0; r < data::model().recordCount(); ++r) lines.emplace_back(data::model().recordLine(r));
+    long first = 0;
+    for (const auto& entry : data::model().records())
+      if (entry.autoNumber != 0 && (first == 0 || entry.autoNumber < first)) first = entry.autoNumber;
+    for (size_t r = 0; r < data::model().recordCount(); ++r) {
+      const long number = data::model().records()[r].autoNumber;
+      lines.emplace_back(std::string(data::model().recordLine(r)) + "#" + std::to_string(number ? number - first + 1 : 0));
+    }
     return lines;
   };
   int files = 0, readFromLines = 0;

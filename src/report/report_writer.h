@@ -83,12 +83,29 @@ class ReportWriter {
   void put(std::string_view bytes) {
     if (fd_ < 0 || bytes.empty()) return;
     if (used_ + bytes.size() > buffer_.size()) buffer_.resize(used_ + bytes.size() + kKeepBack);
-    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    copyBytes(buffer_.data() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
     position_ += static_cast<std::int64_t>(bytes.size());
     if (used_ >= kWriteOutAt) writeOut(used_ - kKeepBack);
   }
   void writeOut(size_t count);
+  // Most tokens are a few bytes long: two overlapping fixed-size copies, which the compiler does
+  // in place, cost less than a call per token.
+  static void copyBytes(char* to, const char* from, size_t n) {
+    if (n >= 8 && n <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0 && n < 4) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    } else {
+      std::memcpy(to, from, n);
+    }
+  }
 
   struct Cut {
     std::int64_t start, end;     // report positions

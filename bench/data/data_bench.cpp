@@ -4,7 +4,8 @@
 //   the same file and counting its lines, as `wc -l` does; with its peak memory above the file size;
 // - the load with the record list filled and taken, as the desktop does (for information);
 // - the record sort against std::stable_sort of the same keys, extraction included on both sides:
-//   the reference finds the two fields in each line with plain string searches.
+//   the reference finds the two fields in each line with plain string searches; with the
+//   producers installed also on the same fields as LUXATOR 5 records.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,28 +30,30 @@
 
 namespace {
 
-const std::string& benchFile() {
-  static std::string path = [] {
-    std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-    std::string p = dir + "/tnv_bench_100000_v2.ps";
-    if (platform::fileExists(p)) return p;
-    data::DataFileWriter w("VDE0701");
-    std::string header(40, '0');
-    for (int i = 0; i < 100000; ++i) {
-      header[12] = '1';
-      w.record()
-          .field(2, header)
-          .field(22, std::to_string(1 + i % 28) + "." + std::to_string(1 + i % 12) + ".2019")
-          .field(24, "Bohrmaschine Typ " + std::to_string(i % 97))
-          .field(27, "ID-" + std::to_string(100000 + i))
-          .field(28, "Kunde " + std::to_string(i % 311))
-          .field(159, i % 17 ? "Passed" : "Failed");
-      for (int f = 30; f < 52; ++f) w.field(f, std::to_string((i * f) % 1000) + ",25 MOhm");
-      w.field(322, "DIN VDE 0701");
-    }
-    platform::writeFileAtomic(p, w.bytes());
-    return p;
-  }();
+// The appliance records of the 0701 family, or (lx5) the same fields as LUXATOR 5 records, whose
+// producers leave the sort keys alone.
+const std::string& benchFile(bool lx5 = false) {
+  static std::string paths[2];
+  std::string& path = paths[lx5];
+  if (!path.empty()) return path;
+  std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+  path = dir + (lx5 ? "/tnv_bench_100000_lx5.pm" : "/tnv_bench_100000_v2.ps");
+  if (platform::fileExists(path)) return path;
+  data::DataFileWriter w(lx5 ? "VDE0LX5" : "VDE0701", lx5 ? "2.10" : "");
+  std::string header(40, '0');
+  for (int i = 0; i < 100000; ++i) {
+    header[12] = '1';
+    w.record();
+    if (!lx5) w.field(2, header);
+    w.field(22, std::to_string(1 + i % 28) + "." + std::to_string(1 + i % 12) + ".2019")
+        .field(24, "Bohrmaschine Typ " + std::to_string(i % 97))
+        .field(27, "ID-" + std::to_string(100000 + i))
+        .field(28, "Kunde " + std::to_string(i % 311))
+        .field(159, i % 17 ? "Passed" : "Failed");
+    for (int f = 30; f < 52; ++f) w.field(f, std::to_string((i * f) % 1000) + ",25 MOhm");
+    if (!lx5) w.field(322, "DIN VDE 0701");
+  }
+  platform::writeFileAtomic(path, w.bytes());
   return path;
 }
 
@@ -108,17 +111,24 @@ void LoadWithRecordList(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(data::LoadDataFile(p));
 }
 
-const std::vector<data::SortField> kKeys = {{28, 1}, {22, -1}};
+// The 0701 records by customer and date; the LUXATOR 5 records by date and a measured value (the
+// value test may copy the order's customer into field 28 of those, so that key needs a parse).
+const std::vector<data::SortField>& keysFor(bool lx5) {
+  static const std::vector<data::SortField> appliance = {{28, 1}, {22, -1}}, luxator = {{22, -1}, {33, 1}};
+  return lx5 ? luxator : appliance;
+}
 
 // The reference: the two fields found by plain searches for their tokens, their sort keys, and
 // std::stable_sort of the record indexes by them.
 void StableSortOfExtractedKeys(benchmark::State& state) {
   Headless headless;
-  app::session().options.batchDataFile = benchFile();
-  data::LoadDataFile(benchFile());
+  const bool lx5 = state.range(0) == 1;
+  app::session().options.batchDataFile = benchFile(lx5);
+  data::LoadDataFile(benchFile(lx5));
   data::DataModel& m = data::model();
+  const auto& sortFields = keysFor(lx5);
   for (auto _ : state) {
-    benchratio::Stopwatch watch("stable_sort");
+    benchratio::Stopwatch watch(lx5 ? "stable_sort_lx5" : "stable_sort");
     const size_t count = m.recordCount();
     std::vector<double> keys(count * 2);
     for (size_t r = 0; r < count; ++r) {
@@ -131,7 +141,7 @@ void StableSortOfExtractedKeys(benchmark::State& state) {
           int number = 0;
           std::from_chars(token.data(), token.data() + comma, number);
           for (size_t k = 0; k < 2; ++k)
-            if (number == kKeys[k].field) values[k] = token.substr(comma + 1);
+            if (number == sortFields[k].field) values[k] = token.substr(comma + 1);
         }
         at = end + 1;
       }
@@ -142,7 +152,7 @@ void StableSortOfExtractedKeys(benchmark::State& state) {
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
       for (size_t k = 0; k < 2; ++k) {
         double ka = keys[a * 2 + k], kb = keys[b * 2 + k];
-        if (ka != kb) return kKeys[k].direction < 0 ? ka > kb : ka < kb;
+        if (ka != kb) return sortFields[k].direction < 0 ? ka > kb : ka < kb;
       }
       return false;
     });
@@ -153,26 +163,30 @@ void StableSortOfExtractedKeys(benchmark::State& state) {
 
 void SortRecordsTwoKeys(benchmark::State& state) {
   Headless headless;
-  app::session().options.batchDataFile = benchFile();
-  data::LoadDataFile(benchFile());
+  const bool lx5 = state.range(0) == 1;
+  app::session().options.batchDataFile = benchFile(lx5);
+  data::LoadDataFile(benchFile(lx5));
   for (auto _ : state) {
-    benchratio::Stopwatch watch("sort");
-    data::SortRecords(data::model(), kKeys);
+    benchratio::Stopwatch watch(lx5 ? "sort_lx5" : "sort");
+    data::SortRecords(data::model(), keysFor(lx5));
   }
   state.counters["records"] = static_cast<double>(data::model().recordCount());
   app::session().options.batchDataFile.clear();
 }
 
 // The same sort as a batch job runs it: the field producers and the value test's preparation are
-// installed, so every record is parsed whole (they may change the keys).
+// installed. The 0701 family's producer may rewrite any field (an older-layout record moves its
+// whole data block), so each record is parsed whole; the LUXATOR 5's leaves the keys alone, so
+// they are read from the lines.
 void SortRecordsTwoKeysWithHooks(benchmark::State& state) {
   Headless headless;
+  const bool lx5 = state.range(0) == 1;
   report::valuetest::InstallValueTest();
-  app::session().options.batchDataFile = benchFile();
-  data::LoadDataFile(benchFile());
+  app::session().options.batchDataFile = benchFile(lx5);
+  data::LoadDataFile(benchFile(lx5));
   for (auto _ : state) {
-    benchratio::Stopwatch watch("sort_hooks");
-    data::SortRecords(data::model(), kKeys);
+    benchratio::Stopwatch watch(lx5 ? "sort_hooks_lx5" : "sort_hooks");
+    data::SortRecords(data::model(), keysFor(lx5));
   }
   data::setProducerHook(nullptr);
   data::setValueTestHook(nullptr);
@@ -183,9 +197,9 @@ void SortRecordsTwoKeysWithHooks(benchmark::State& state) {
 BENCHMARK(ReadAndCountLines)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(LoadBatchJob)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(LoadWithRecordList)->Unit(benchmark::kMillisecond);
-BENCHMARK(StableSortOfExtractedKeys)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(SortRecordsTwoKeys)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(SortRecordsTwoKeysWithHooks)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(StableSortOfExtractedKeys)->Arg(0)->Arg(1)->ArgName("lx5")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(SortRecordsTwoKeys)->Arg(0)->Arg(1)->ArgName("lx5")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(SortRecordsTwoKeysWithHooks)->Arg(0)->Arg(1)->ArgName("lx5")->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 
@@ -194,5 +208,9 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"load (batch job) / read and count lines", "load", "wc", 3},
        {"record sort / std::stable_sort of the extracted keys", "sort", "stable_sort", 2},
-       {"record sort with the producers and value test installed / std::stable_sort", "sort_hooks", "stable_sort", 2}});
+       {"record sort, LUXATOR 5 records / std::stable_sort of the extracted keys", "sort_lx5", "stable_sort_lx5", 2},
+       {"record sort with the producers and value test installed, 0701 records (parsed whole) / std::stable_sort",
+        "sort_hooks", "stable_sort", 2},
+       {"record sort with the producers and value test installed, LUXATOR 5 records / std::stable_sort", "sort_hooks_lx5",
+        "stable_sort_lx5", 2}});
 }

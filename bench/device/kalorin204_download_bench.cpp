@@ -4,7 +4,10 @@
 //   time of the bytes it waits for plus the waits the tester's protocol prescribes (500 ms before
 //   each command, the 200 ms drain after the identification line, 100 ms before the rate switch);
 //   the ratio is printed at the end;
-// - the memory transfer alone next to the wire time of its bytes, with and without the dump log.
+// - the memory transfer alone next to the wire time of its bytes, with and without the dump log;
+// - the same transfer run by a bare echo loop (poll, read, write, nothing else) against the same
+//   simulator: what it takes beyond the wire time is the pseudo-terminal's own round trips, which
+//   no program avoids; the job is also printed against the wire time, waits and those round trips.
 // The CPU time the reading thread spends shows that it sleeps while it waits.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +18,8 @@
 #include <thread>
 
 #include "app/dumplog.h"
+#include "device/bare_echo_line.h"
+#include "device/command_frame.h"
 #include "app/settings.h"
 #include "device/comport.h"
 #include "device/kalorin204.h"
@@ -140,7 +145,11 @@ void Kalorin204PacedDownload(benchmark::State& state) {
     auto port = device::Open204Port(0);  // identification and key commands (fixed waits)
     bool present = port && device::Check204Present(port.get());
     state.ResumeTiming();
-    int r = present ? device::Read204Memory(port.get(), dir + "/KALO204.BIN", dir + "/data.p2") : -9;
+    int r;
+    {
+      benchratio::Stopwatch watch(withLog ? "transfer_dumplog" : "transfer");
+      r = present ? device::Read204Memory(port.get(), dir + "/KALO204.BIN", dir + "/data.p2") : -9;
+    }
     state.PauseTiming();
     device::PortClose(port);
     if (r != 1) state.SkipWithError("the download failed");
@@ -157,6 +166,33 @@ void Kalorin204PacedDownload(benchmark::State& state) {
 BENCHMARK(Kalorin204PacedDownload)->Arg(0)->Arg(1)->ArgName("dumplog")->Iterations(1)->Unit(benchmark::kSecond)
     ->UseRealTime();
 
+// The read command, every image byte and its echo, the sum and its answer.
+constexpr double kBareTransferBytes = 4 + 2.0 * device::k204ImageSize + 1 + 1;
+
+void Kalorin204BareEchoTransfer(benchmark::State& state) {
+  static PrivateFolder folder;
+  std::string error;
+  SimulatorRun run;
+  if (!run.start(&error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const double wireSeconds = wire(kBareTransferBytes, kTransferRate);
+  const double floor = jobFloorSeconds(device::Kalorin204IdReply());
+  for (auto _ : state) {
+    double seconds = benchline::bareEchoTransfer(run.sim.devicePath(), device::commandFrame("TASTE0!START"));
+    if (seconds < 0) {
+      state.SkipWithError("the bare transfer failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+    benchratio::add("bare_transfer", seconds);
+    benchratio::add("job_floor_with_round_trips", floor + (seconds - wireSeconds));
+  }
+  state.counters["wire_s"] = wireSeconds;
+}
+BENCHMARK(Kalorin204BareEchoTransfer)->Iterations(3)->Unit(benchmark::kSecond)->UseManualTime();
+
 void Kalorin204Decode(benchmark::State& state) {
   std::string error;
   auto image = testersim::encode204Image(*testersim::parseDescription(example(), &error), false, &error);
@@ -168,5 +204,10 @@ BENCHMARK(Kalorin204Decode);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return benchratio::runAndPrintRatios(argc, argv, {{"204 download job / wire time plus prescribed waits", "job", "job_floor", 1.05}});
+  return benchratio::runAndPrintRatios(
+      argc, argv,
+      {{"204 download job / wire time plus prescribed waits", "job", "job_floor", 1.05},
+       {"204 memory transfer / the same by a bare echo loop on the same line", "transfer", "bare_transfer", 1.05},
+       {"204 download job / wire time, prescribed waits and the line's round trips", "job", "job_floor_with_round_trips",
+        1.05}});
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/codepage.h"
+
 namespace drv {
 namespace {
 
@@ -34,19 +36,6 @@ constexpr char32_t kHigh[128] = {
     0x00B2, 0x25A0, 0x00A0,
 };
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 char byteFor(char32_t c) {
   if (c < 0x80) return static_cast<char>(c);
   for (int i = 0; i < 128; ++i)
@@ -61,7 +50,7 @@ std::string testerTextToUtf8(std::string_view oem) {
   out.reserve(oem.size());
   for (char ch : oem) {
     auto b = static_cast<unsigned char>(ch);
-    appendUtf8(out, b < 0x80 ? char32_t(b) : kHigh[b - 0x80]);
+    platform::appendUtf8(out, b < 0x80 ? char32_t(b) : kHigh[b - 0x80]);
   }
   return out;
 }

@@ -15,12 +15,23 @@
 namespace data {
 namespace {
 
-RecordHook& producerHook() {
-  static RecordHook hook;
+struct InstalledHook {
+  RecordHook run;
+  HookWrites writes;  // empty: the hook may write any field
+
+  explicit operator bool() const { return static_cast<bool>(run); }
+  void operator()(DataModel& model, const ParsedRecord& record) const { run(model, record); }
+  bool mayWrite(const ParsedRecord& record, std::string_view version, int field) const {
+    return run && (!writes || writes(record, version, field));
+  }
+};
+
+InstalledHook& producerHook() {
+  static InstalledHook hook;
   return hook;
 }
-RecordHook& valueTestHook() {
-  static RecordHook hook;
+InstalledHook& valueTestHook() {
+  static InstalledHook hook;
   return hook;
 }
 
@@ -55,8 +66,8 @@ bool inBatchDataFileJob() { return !app::session().options.batchDataFile.empty()
 bool inPlainFill() { return app::session().options.plainFill; }
 long templateTestCount() { return app::session().options.templateTestCount; }
 
-void setProducerHook(RecordHook hook) { producerHook() = std::move(hook); }
-void setValueTestHook(RecordHook hook) { valueTestHook() = std::move(hook); }
+void setProducerHook(RecordHook hook, HookWrites writes) { producerHook() = {std::move(hook), std::move(writes)}; }
+void setValueTestHook(RecordHook hook, HookWrites writes) { valueTestHook() = {std::move(hook), std::move(writes)}; }
 
 int recordKindOf(int fileKind, std::string_view version, std::string_view field2, std::string_view field322,
                  const char** standardName) {
@@ -228,10 +239,42 @@ int DataModel::recordKind(size_t index) {
                       nullptr);
 }
 
-bool DataModel::extractFields(size_t index, const std::vector<int>& numbers, std::vector<std::string>& texts) {
-  if (index >= records_.size() || templateTestCount() > 0) return false;
-  const bool hooksRun = !inPlainFill() && (producerHook() || valueTestHook());
-  if (hooksRun) return false;
+namespace {
+
+constexpr int kLayouts[] = {0, 3, 4, 5};  // KALO C layouts; other kinds have 0 only
+
+size_t layoutSlot(int kind, int kaloVersion) {
+  size_t layout = 0;
+  for (size_t i = 0; i < std::size(kLayouts); ++i)
+    if (kLayouts[i] == kaloVersion) layout = i;
+  return static_cast<size_t>(kind) * std::size(kLayouts) + layout;
+}
+
+}  // namespace
+
+DataModel::FieldsToExtract DataModel::fieldsToExtract(const std::vector<int>& numbers) const {
+  FieldsToExtract wanted;
+  wanted.numbers = numbers;
+  if (inPlainFill() || !(producerHook() || valueTestHook())) return wanted;
+  wanted.hooksWrite.assign(static_cast<size_t>(kKindCount) * std::size(kLayouts), true);
+  wanted.anyKindReadable = false;
+  const int decided = kindDecidedByHeader(fileKind_, version_);
+  for (int kind = 0; kind < kKindCount; ++kind)
+    for (int kaloVersion : kLayouts) {
+      if (kaloVersion != 0 && kind != kKaloC) break;
+      const ParsedRecord record{0, kind, kaloVersion};
+      bool written = false;
+      for (int n : numbers)
+        written = written || producerHook().mayWrite(record, version_, n) || valueTestHook().mayWrite(record, version_, n);
+      wanted.hooksWrite[layoutSlot(kind, kaloVersion)] = written;
+      if (!written && (decided < 0 || kind == decided)) wanted.anyKindReadable = true;
+    }
+  return wanted;
+}
+
+bool DataModel::extractFields(size_t index, const FieldsToExtract& asked, std::vector<std::string>& texts) {
+  if (index >= records_.size() || templateTestCount() > 0 || !asked.anyKindReadable) return false;
+  const std::vector<int>& numbers = asked.numbers;
   // The fields asked for and those that decide the kind, the layout and the automatic number,
   // as the last token of each number left them (OEM bytes).
   struct Wanted {
@@ -283,6 +326,7 @@ bool DataModel::extractFields(size_t index, const std::vector<int>& numbers, std
     int id = identifierField(kind);
     if (id != 0 && isBlank(text(id, a))) return false;
   }
+  if (!asked.hooksWrite.empty() && (!isValidKind(kind) || asked.hooksWrite[layoutSlot(kind, kaloVersion)])) return false;
   texts.resize(numbers.size());
   for (size_t k = 0; k < numbers.size(); ++k) {
     const int n = numbers[k];

@@ -42,8 +42,12 @@ class DataModel;
 // Work that other parts of the program do on every parsed record: the field producers of each data
 // kind and the value test's field preparation. Both do nothing until they are installed.
 using RecordHook = std::function<void(DataModel& model, const ParsedRecord& record)>;
-void setProducerHook(RecordHook hook);
-void setValueTestHook(RecordHook hook);
+// Whether a hook may write a field of a record of that kind and file version. A sort whose key
+// fields no hook writes reads them from the record line instead of parsing every record whole; a
+// hook installed without this answer may write any field.
+using HookWrites = std::function<bool(const ParsedRecord& record, std::string_view version, int field)>;
+void setProducerHook(RecordHook hook, HookWrites writes = {});
+void setValueTestHook(RecordHook hook, HookWrites writes = {});
 
 // The marker text of a version-4 KALO C record in field 304.
 inline constexpr std::string_view kKaloVersion4Marker = "VDE0101,4.";
@@ -123,11 +127,23 @@ class DataModel {
   int parseRecord(size_t index);
   // Only the data kind of a record; the field table and the record in it stay as they are.
   int recordKind(size_t index);
+  // Which fields a reading of record lines is for, and for which kinds of record (with the KALO C
+  // layouts 0, 3, 4 and 5) a producer or the value test may write one of them: worked out once
+  // for a sort, not for each record.
+  struct FieldsToExtract {
+    std::vector<int> numbers;
+    std::vector<bool> hooksWrite;  // by kind * 4 + layout index; empty when no hook runs
+    bool anyKindReadable = true;   // false: every kind of record this file can hold needs a parse
+  };
+  FieldsToExtract fieldsToExtract(const std::vector<int>& numbers) const;
   // The texts that Parse record would leave in the given fields (numbers 1..550), read from the
   // record's tokens alone, without filling the field table. False when only a whole parse can
-  // tell: while the producers or the value test run on each parse, while "/@" is in force, or
-  // when the record is due an automatic number (which a parse gives, in record order).
-  bool extractFields(size_t index, const std::vector<int>& numbers, std::vector<std::string>& texts);
+  // tell: while a producer or the value test may write one of those fields, while "/@" is in
+  // force, or when the record is due an automatic number (which a parse gives, in record order).
+  bool extractFields(size_t index, const FieldsToExtract& wanted, std::vector<std::string>& texts);
+  bool extractFields(size_t index, const std::vector<int>& numbers, std::vector<std::string>& texts) {
+    return extractFields(index, fieldsToExtract(numbers), texts);
+  }
   // Get field: the text of a field of record number recordNo (1-based), cut to maxLength; the
   // record is parsed first unless it is the one in the field table. "" for a field outside
   // 0..550 or a record that does not exist.

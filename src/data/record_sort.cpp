@@ -37,8 +37,9 @@ void SortRecords(DataModel& model, const std::vector<SortField>& keys) {
   for (const auto& k : keys) numbers.push_back(k.field);
   std::vector<std::string> texts;
   bool lastParsed = false;
+  const DataModel::FieldsToExtract wanted = model.fieldsToExtract(numbers);
   for (size_t r = 0; r < count; ++r) {
-    lastParsed = !model.extractFields(r, numbers, texts);
+    lastParsed = !wanted.anyKindReadable || !model.extractFields(r, wanted, texts);
     if (lastParsed) {
       model.parseRecord(r);
       for (size_t k = 0; k < width; ++k) table[r * width + k] = sortKey(model.fields().get(keys[k].field));

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/messages.h"
+#include "platform/codepage.h"
 
 namespace report {
 namespace {
@@ -20,19 +21,6 @@ constexpr char16_t kCp850[128] = {
     0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6,
     0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0};
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // Cuts UTF-8 text to at most n characters.
 std::string cutChars(const std::string& text, size_t n) {
   size_t chars = 0;
@@ -47,7 +35,7 @@ std::string cutChars(const std::string& text, size_t n) {
 
 std::string OemToUtf8(const std::string& oem) {
   std::string out;
-  for (unsigned char c : oem) appendUtf8(out, c < 0x80 ? c : kCp850[c - 0x80]);
+  for (unsigned char c : oem) platform::appendUtf8(out, c < 0x80 ? c : kCp850[c - 0x80]);
   return out;
 }
 

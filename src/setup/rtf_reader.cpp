@@ -38,25 +38,7 @@ int hexValue(char c) {
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-void appendUtf8(std::string& out, unsigned long cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-constexpr unsigned long kReplacement = 0xFFFD;
+constexpr char32_t kReplacement = 0xFFFD;
 
 struct ParagraphFormat {
   RtfAlignment alignment = RtfAlignment::Left;
@@ -145,7 +127,7 @@ class Reader {
     if (cp < 0x20 && cp != '\t') return;
     if (cp > 0x10FFFF) cp = kReplacement;
     flushPending();
-    appendUtf8(run().text, cp);
+    platform::appendUtf8(run().text, static_cast<char32_t>(cp));
   }
 
   // A first half of a surrogate pair without its second shows as the replacement character.
@@ -153,7 +135,7 @@ class Reader {
     if (highSurrogate_ == 0) return;
     highSurrogate_ = 0;
     flushPending();
-    appendUtf8(run().text, kReplacement);
+    platform::appendUtf8(run().text, kReplacement);
   }
 
   // Text that is no stand-in character: line breaks, tabs inside a paragraph.

@@ -3,15 +3,20 @@
 // layouts, and the toolkit they are written with.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 
 #include "app/session.h"
 #include "app/settings.h"
 #include "data/data_model.h"
 #include "data/data_writer.h"
+#include "data/record_sort.h"
+#include "platform/files.h"
 #include "report/producers/producers.h"
 #include "report/producers/toolkit.h"
+#include "report/valuetest/prepare_fields.h"
 
 namespace report::producers {
 namespace {
@@ -475,6 +480,46 @@ TEST(ProducerDispatch, Lx5AndDoranex4FlagTheirFailedGroups) {
   EXPECT_EQ(at(t, 164), "1");
 }
 
+// Each producer keeps to the fields the dispatch declares it may write (a sort by any other field
+// reads it from the record line): varied records of every kind, layout and file version, with
+// values that take the producers' branches, change no field outside the declaration.
+TEST(ProducerDispatch, ProducersWriteOnlyTheFieldsTheyDeclare) {
+  const std::string identifier23 = "ABCDEFGH12XYZXYZXYZXY12";  // characters 22 and 23 repeat 9 and 10
+  const std::vector<std::string> vocabulary = {
+      "", "0", "1", "2", "3", "FF", "7F", "80", "01", "10", "F", "OK", "-", "x", "0701", "701", "0702", "@12",
+      "12,5 mA", ">999 MOhm", "<0,1 Ohm", "0,25 Ohm", "230", "0,4", "30mA A", "N", "2500.", "04.02.2019",
+      "12:30", identifier23, header("01", "FF", "00", "80", "0F", "55"), header("11", "00", "7F", "00", "F0", "71")};
+  std::mt19937 random(20261212);
+  const struct {
+    int kind, kaloVersion;
+  } layouts[] = {{0, 0},  {1, 0},  {1, 3},  {1, 4},  {1, 5},  {2, 0},  {3, 0},  {4, 0},  {5, 0},  {6, 0},
+                 {7, 0},  {8, 0},  {9, 0},  {10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}, {15, 0}};
+  int changed = 0;
+  for (const auto& layout : layouts)
+    for (std::string_view version : {"", "4.0", "S4_1.0", "2.0"})
+      for (int flags = 0; flags < 4; ++flags) {
+        ProducerContext context;
+        context.barcodes = flags & 1;
+        context.luxatorMode = flags & 2;
+        context.printWithPower = true;
+        for (int round = 0; round < 150; ++round) {
+          data::FieldTable before;
+          for (int n = 1; n <= 550; ++n)
+            if (random() % 3 != 0) before.set(n, vocabulary[random() % vocabulary.size()]);
+          data::FieldTable after = before;
+          RunProducers(after, parsed(layout.kind, layout.kaloVersion), version, context);
+          for (int n = 0; n <= 550; ++n) {
+            if (after.get(n) == before.get(n)) continue;
+            ++changed;
+            ASSERT_TRUE(ProducersMayWrite(parsed(layout.kind, layout.kaloVersion), version, n, context))
+                << "kind " << layout.kind << " layout " << layout.kaloVersion << " version " << version << " field "
+                << n << " flags " << flags;
+          }
+        }
+      }
+  EXPECT_GT(changed, 10000);  // the records did take the producers' branches
+}
+
 // ---------------------------------------------------------------------------------------------
 // Through Parse record
 
@@ -501,6 +546,55 @@ TEST_F(ProducersInTheDataModel, ParseRecordRunsThemExceptInAPlainFill) {
   data::model().forgetCurrentRecord();
   EXPECT_EQ(data::model().getField(1, 128), "");
   EXPECT_EQ(data::model().getField(1, 7), "230");
+}
+
+// A sort with the producers and the value test's preparation installed reads the key fields they
+// never write from the record lines: on every demo file and for keys they do and do not write, the
+// order is the one of parsing every record whole (the hooks installed without their declarations).
+TEST_F(ProducersInTheDataModel, SortReadsUnwrittenKeysAndGivesTheOrderOfWholeParses) {
+  valuetest::InstallFieldPreparation();
+  const std::vector<std::vector<data::SortField>> keySets = {
+      {{28, 1}, {22, -1}}, {{27, -1}}, {{126, 1}, {27, 1}}, {{3, 1}}, {{101, -1}, {2, 1}}, {{3212, 1}}, {{22, 1}, {160, 1}}};
+  auto order = [] {
+    std::vector<std::string> lines;
+    for (size_t r = 0; r < data::model().recordCount(); ++r) lines.emplace_back(data::model().recordLine(r));
+    return lines;
+  };
+  int files = 0, readFromLines = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TNV_SOURCE_DIR) + "/demodata")) {
+    const std::string path = entry.path().string();
+    if (entry.path().extension() == ".md" || entry.path().extension() == ".txt") continue;
+    const std::string bytes = platform::readFile(path).value_or("");
+    for (size_t set = 0; set < keySets.size(); ++set)
+      for (bool barcodes : {false, true}) {
+        const auto& keys = keySets[set];
+        app::settings().barcodes = barcodes;
+        // Once with the declarations (fields read from the lines where they allow it)...
+        InstallFieldProducers();
+        valuetest::InstallFieldPreparation();
+        if (data::model().setImage(bytes, 0) != data::DataModel::ImageResult::Ok) break;
+        std::vector<std::string> texts;
+        if (set == 0 && !barcodes && data::model().extractFields(0, {28, 22}, texts)) ++readFromLines;
+        data::SortRecords(data::model(), keys);
+        const auto declared = order();
+        // ...and once with every record parsed whole.
+        data::RecordHook producers = [](data::DataModel& model, const data::ParsedRecord& record) {
+          RunProducers(model.fields(), record, model.version(), CurrentContext());
+        };
+        data::setProducerHook(producers);
+        data::setValueTestHook([](data::DataModel& model, const data::ParsedRecord& record) {
+          int group = valuetest::GroupFor(record.kind, model.version(), record.kaloVersion);
+          if (group >= 0) valuetest::PrepareFields(valuetest::GroupLayout(group), model.fields(), valuetest::PrepareMode::Copy);
+        });
+        ASSERT_EQ(data::model().setImage(bytes, 0), data::DataModel::ImageResult::Ok);
+        data::SortRecords(data::model(), keys);
+        EXPECT_EQ(declared, order()) << path << " first key " << keys[0].field << " barcodes " << barcodes;
+        if (set == 0 && !barcodes) ++files;
+      }
+  }
+  data::setValueTestHook(nullptr);
+  EXPECT_GE(files, 10);
+  EXPECT_GE(readFromLines, 4);  // the LUXATOR 5, KALORIN and DORANEX4 files
 }
 
 }  // namespace

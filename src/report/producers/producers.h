@@ -39,6 +39,11 @@ void CheckIdentifier(data::FieldTable& fields);
 void RunProducers(data::FieldTable& fields, const data::ParsedRecord& record, std::string_view version,
                   const ProducerContext& context);
 
+// Whether RunProducers may write the field into a record of that kind and file version: a sort
+// by fields no producer writes reads them without parsing each record whole.
+bool ProducersMayWrite(const data::ParsedRecord& record, std::string_view version, int field,
+                       const ProducerContext& context);
+
 // The context of this program run: the settings, the guided test's answer and today's date.
 ProducerContext CurrentContext();
 // The guided test remembers the answer to "Drucken mit Leistung ?" for the protocol's form.

@@ -31,13 +31,24 @@ void PrepareFields(const GroupTable& group, data::FieldTable& fields, PrepareMod
   }
 }
 
+bool CopyWritesField(const data::ParsedRecord& record, std::string_view version, int field) {
+  if (app::settings().pmode == 1) return false;
+  int group = GroupFor(record.kind, version, record.kaloVersion);
+  if (group < 0) return false;
+  for (const Entry& e : GroupLayout(group).entries)
+    if (e.sourceField > 0 && e.field == field) return true;
+  return false;
+}
+
 void InstallFieldPreparation() {
-  data::setValueTestHook([](data::DataModel& model, const data::ParsedRecord& record) {
-    if (app::settings().pmode == 1) return;  // the guided test keeps its own fields
-    int group = GroupFor(record.kind, model.version(), record.kaloVersion);
-    if (group < 0) return;
-    PrepareFields(GroupLayout(group), model.fields(), PrepareMode::Copy);
-  });
+  data::setValueTestHook(
+      [](data::DataModel& model, const data::ParsedRecord& record) {
+        if (app::settings().pmode == 1) return;  // the guided test keeps its own fields
+        int group = GroupFor(record.kind, model.version(), record.kaloVersion);
+        if (group < 0) return;
+        PrepareFields(GroupLayout(group), model.fields(), PrepareMode::Copy);
+      },
+      CopyWritesField);
 }
 
 }  // namespace report::valuetest

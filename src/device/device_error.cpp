@@ -44,14 +44,17 @@ int MakeFileWritable(const std::string& path) {
 
 int RunXmlEtc(std::string& path, int mode, int flag) {
   DriverLibrary lib;
-  if (!lib.bind()) return 0;
-  int result = 0;
-  if (auto xmlEtc = lib.function<XmlEtcFn>("XML_ETC")) {
-    std::vector<char> buffer(4096, '\0');
-    std::strncpy(buffer.data(), path.c_str(), buffer.size() - 1);
-    result = xmlEtc(nullptr, buffer.data(), mode, flag);
-    if (result) path = buffer.data();
+  auto xmlEtc = lib.bind() ? lib.function<XmlEtcFn>("XML_ETC") : nullptr;
+  if (!xmlEtc) {
+    // Without the exchange function the user is told, and chooses the file instead.
+    lib.release();
+    app::MsgBox(app::kMbExclamation, msg::kCannotOpen, "XML_ETC");
+    return 0;
   }
+  std::vector<char> buffer(4096, '\0');
+  std::strncpy(buffer.data(), path.c_str(), buffer.size() - 1);
+  int result = xmlEtc(nullptr, buffer.data(), mode, flag);
+  if (result) path = buffer.data();
   lib.release();
   return result;
 }

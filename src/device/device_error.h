@@ -26,7 +26,7 @@ int MakeFileWritable(const std::string& path);
 
 // XML_ETC(owner, path buffer, mode, flag): mode 1 KALORIN M, 5 DORANEX4. The buffer holds a
 // folder or file on the way in and the export file on the way out. 0 when the library or the
-// function is missing.
+// function is missing (the user is told that "XML_ETC" cannot be opened).
 int RunXmlEtc(std::string& path, int mode, int flag);
 
 }  // namespace device

@@ -9,6 +9,7 @@
 #include "device/read_command.h"
 #include "device_test_support.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "tools/testersim/export_writer.h"
 
 namespace {
@@ -138,3 +139,17 @@ TEST_F(FileConversion, AHugeSourceIsHandedOverCutAndRefused) {
 }
 
 }  // namespace
+
+// Without the driver library beside the program the exchange folder cannot be asked: the user is
+// told so and chooses the export file instead.
+TEST_F(FileConversion, WithoutTheExchangeFunctionTheUserIsToldAndChooses) {
+  const std::string programDir = platform::programDir();
+  platform::setProgramDirForTesting(tmp_);  // no TARNOVWDR.DLL here
+  dialogs_->addAnswer("");                  // the choice is cancelled
+  EXPECT_FALSE(device::RunFileConversionCommand(device::kReadKalorinM, tmp_ + "never.ps"));
+  platform::setProgramDirForTesting(programDir);
+  EXPECT_NE(hostOut_.str().find("Die Datei 'XML_ETC' kann nicht geöffnet werden."), std::string::npos)
+      << hostOut_.str();
+  EXPECT_EQ(dialogs_->filters.size(), 1u);
+  EXPECT_FALSE(platform::fileExists(tmp_ + "never.ps"));
+}

@@ -79,7 +79,7 @@ class Fields {
   std::string_view view(int n) const;
   void set(int n, std::string_view text);
   void clear(int n) { set(n, ""); }
-  void copy(int to, int from) { set(to, get(from)); }
+  void copy(int to, int from) { set(to, view(from)); }  // the table moves bytes within itself
   bool hasText(int n) const { return !view(n).empty(); }
   bool isTrue(int n) const { return producers::isTrue(view(n)); }
   bool equals(int n, std::string_view text) const { return view(n) == text; }

@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "report/numbers.h"
 
@@ -59,6 +60,27 @@ bool readDate(std::string_view text, int* day, int* month, int* year) {
   *month = static_cast<int>(m);
   *year = static_cast<int>(y);
   return true;
+}
+
+// A number of at least `width` digits, zeros in front, as "%0*d" writes a number that is not
+// negative (the day, month and year of a rendered date never are). A date is rendered for every
+// record of a list, so this is kept cheaper than a formatted print.
+void appendDigits(std::string& out, int value, int width) {
+  if (value < 0) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*d", width, value);
+    out += buf;
+    return;
+  }
+  char digits[12];
+  int n = 0;
+  unsigned v = static_cast<unsigned>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0 && n < 11);
+  for (int k = n; k < width; ++k) out.push_back('0');
+  while (n > 0) out.push_back(digits[--n]);
 }
 
 }  // namespace
@@ -117,7 +139,6 @@ std::string RenderDate(std::string_view format, int year2, int month, int day) {
   int year = year2 < 50 ? 2000 + year2 : 1900 + year2;
   std::string out;
   int parts = 0;
-  char buf[16];
   for (size_t i = 0; i < format.size();) {
     char c = format[i];
     char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -136,9 +157,8 @@ std::string RenderDate(std::string_view format, int year2, int month, int day) {
     i += run;
     if (parts >= 3) continue;  // further date parts are dropped
     ++parts;
-    if (lower == 'y') std::snprintf(buf, sizeof buf, run >= 3 ? "%04d" : "%02d", run >= 3 ? year : year % 100);
-    else std::snprintf(buf, sizeof buf, run >= 2 ? "%02d" : "%d", lower == 'd' ? day : month);
-    out += buf;
+    if (lower == 'y') appendDigits(out, run >= 3 ? year : year % 100, run >= 3 ? 4 : 2);
+    else appendDigits(out, lower == 'd' ? day : month, run >= 2 ? 2 : 1);
   }
   return out;
 }

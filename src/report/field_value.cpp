@@ -1,5 +1,6 @@
 #include "report/field_value.h"
 
+#include <algorithm>
 #include <array>
 
 #include "report/rtf_escape.h"
@@ -45,7 +46,12 @@ class KeepCurrentRecord {
 };
 
 std::string valueOf(RecordSource& source, int record, const FieldCode& code) {
-  return TrimSpaces(source.getField(record, code.field, static_cast<size_t>(code.width)));
+  // Trimmed in place: a list reads this for every value of every record.
+  std::string value = source.getField(record, code.field, static_cast<size_t>(code.width));
+  size_t end = value.find_last_not_of(' ');
+  value.erase(end == std::string::npos ? 0 : end + 1);
+  value.erase(0, std::min(value.find_first_not_of(' '), value.size()));
+  return value;
 }
 
 std::string extremeValue(RecordSource& source, const FieldCode& code) {

@@ -88,7 +88,7 @@ class FormFiller {
   void textRun(const Token& t);
   void fieldCodeRun(const Token& t);
   void valueRun(const Token& t, std::string& run, std::vector<std::int64_t>*& watch, size_t& watchFrom);
-  Step otherRun(const Token& t, std::string& run, std::vector<std::int64_t>*& watch, size_t& watchFrom);
+  Step otherRun(const Token& t, std::string_view& written, std::vector<std::int64_t>*& watch, size_t& watchFrom);
   void counterCodes(const Token& t);
   void pageBreakRegion(const Token& t);
   void skipRepeatBlock();
@@ -148,6 +148,9 @@ class FormFiller {
   unsigned sortBitsSeen_ = 0;
   std::vector<Deferred> deferred_;
   std::array<double, kFieldSlots> sums_{};
+  // Reused for the runs a code rewrites, so that a pass allocates nothing for them.
+  std::string value_;
+  std::string rewritten_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -296,19 +299,25 @@ void FormFiller::controlWord(const Token& t) {
 }
 
 void FormFiller::textRun(const Token& t) {
-  std::string run = t.text;
   std::vector<std::int64_t>* watch = nullptr;
   size_t watchFrom = 0;
   if (pending_) {
-    valueRun(t, run, watch, watchFrom);
-  } else if (t.has(kFieldCode)) {
+    // The run after a field code: what the code makes of it is written in its place.
+    value_.assign(t.text);
+    valueRun(t, value_, watch, watchFrom);
+    write(value_, watchFrom, watch);
+    return;
+  }
+  // Most runs are written as the template has them; only "##B" is rewritten.
+  std::string_view written = t.text;
+  if (t.has(kFieldCode)) {
     fieldCodeRun(t);
     counterCodes(t);
-  } else {
-    if (otherRun(t, run, watch, watchFrom) == Step::NextToken) return;
+  } else if (t.hasCode) {
+    if (otherRun(t, written, watch, watchFrom) == Step::NextToken) return;
     counterCodes(t);
   }
-  write(run, watchFrom, watch);
+  write(written, watchFrom, watch);
 }
 
 void FormFiller::fieldCodeRun(const Token& t) {
@@ -415,7 +424,7 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
       } else if (s == 3 || s == 4 || code.size() < 5) {
         run.clear();
       } else {
-        run = EscapeRtf(TrimSpaces(FieldValue(src_, code, recordFor(s), false).value));
+        EscapeRtfInto(TrimSpaces(FieldValue(src_, code, recordFor(s), false).value), run);
       }
       if (readable) takeSortKeys(parsed.field, run);
       return;
@@ -426,7 +435,7 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
         run.clear();
       } else if ((s == 1 || s == 2) && code.size() > 4) {
         std::string v = FieldValue(src_, code, recordFor(s), false).value;
-        if (s == 1 || !v.empty()) run = EscapeRtf(v);
+        if (s == 1 || !v.empty()) EscapeRtfInto(v, run);
       }
       FieldCode parsed;
       if (ParseFieldCode(std::string_view(code).substr(3), &parsed)) takeSortKeys(parsed.field, run);
@@ -464,13 +473,13 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
     if (!groupChange_) advancing = true;
   }
   if (isDigit(c) && code.size() == 5 && code[4] == ')') {
-    run = EscapeRtf(header_[static_cast<size_t>(c - '0')]);
+    EscapeRtfInto(header_[static_cast<size_t>(c - '0')], run);
     return;
   }
   FieldResult value;
   if (s == 1 || s == 2) {
     value = FieldValue(src_, code, recordFor(s), alignmentOn());
-    run = EscapeRtf(value.value);
+    EscapeRtfInto(value.value, run);
     if (groupField && !value.value.empty() && groupChanged(value.field, value.value)) {
       // This record starts the next pass: its value is cleared here like the rest of the pass,
       // and it is neither counted in the sums nor advanced past.
@@ -497,7 +506,7 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
   if (advancing && s != 4 && !groupChange_) advance();
 }
 
-FormFiller::Step FormFiller::otherRun(const Token& t, std::string& written, std::vector<std::int64_t>*& watch,
+FormFiller::Step FormFiller::otherRun(const Token& t, std::string_view& written, std::vector<std::int64_t>*& watch,
                                       size_t& watchFrom) {
   const std::string& run = t.text;
   // 1. End of a condition block.
@@ -590,7 +599,9 @@ FormFiller::Step FormFiller::otherRun(const Token& t, std::string& written, std:
       return Step::NextToken;
     }
     Code code = t.has(kBlockStart) ? kBlockStart : kBlockStartEmpty;
-    written[static_cast<size_t>(t.codeAt[code]) + 2] = 'B';  // "##b" is written as "##B"
+    rewritten_.assign(t.text);
+    rewritten_[static_cast<size_t>(t.codeAt[code]) + 2] = 'B';  // "##b" is written as "##B"
+    written = rewritten_;
     blockStartTpl_ = lastOpenTpl_;
     counterAtBlockStart_ = counter_;
     if (!returning_) counterAtLastReturn_ = std::numeric_limits<int>::min();
@@ -615,8 +626,8 @@ FormFiller::Step FormFiller::otherRun(const Token& t, std::string& written, std:
     }
   }
   // 11. Kind markers.
-  for (int row = kFirstKindMarker; row < kCodeCount; ++row)
-    if (t.codeAt[static_cast<size_t>(row)] >= 0) kindBits_ |= 1u << kindOfMarkerRow(row);
+  for (int row = kFirstKindMarker; row < kCodeCount && (t.codeBits >> row); ++row)
+    if (t.has(static_cast<Code>(row))) kindBits_ |= 1u << kindOfMarkerRow(row);
   // 12. Update count.
   if (t.has(kUpdateCount) && counter_ == 0) {
     size_t at = static_cast<size_t>(t.codeAt[kUpdateCount]) + 4;

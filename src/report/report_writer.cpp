@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/replacement_file.h"
 
@@ -39,8 +40,8 @@ bool ReportWriter::attach(int fd) {
   if (fd < 0) return false;
   fd_ = fd;
   ownsFd_ = false;
-  buffer_.clear();
-  buffer_.reserve(kWriteOutAt + kLineLimit * 3);
+  buffer_.assign(kWriteOutAt + kKeepBack, '\0');
+  used_ = 0;
   base_ = 0;
   cuts_.clear();
   position_ = 0;
@@ -51,7 +52,7 @@ bool ReportWriter::attach(int fd) {
 
 bool ReportWriter::close() {
   if (fd_ < 0) return !failed_;
-  writeOut(buffer_.size());
+  writeOut(used_);
   if (::ftruncate(fd_, static_cast<off_t>(physical(position_))) != 0) failed_ = true;
   if (ownsFd_ && ::close(fd_) != 0) failed_ = true;
   fd_ = -1;
@@ -61,19 +62,13 @@ bool ReportWriter::close() {
 
 void ReportWriter::writeOut(size_t count) {
   if (count == 0) return;
-  if (!platform::writeAllAt(fd_, std::string_view(buffer_).substr(0, count), base_)) failed_ = true;
-  buffer_.erase(0, count);
+  if (!platform::writeAllAt(fd_, std::string_view(buffer_.data(), count), base_)) failed_ = true;
+  std::memmove(buffer_.data(), buffer_.data() + count, used_ - count);
+  used_ -= count;
   base_ += static_cast<std::int64_t>(count);
 }
 
-void ReportWriter::put(std::string_view bytes) {
-  if (fd_ < 0 || bytes.empty()) return;
-  buffer_.append(bytes);
-  position_ += static_cast<std::int64_t>(bytes.size());
-  if (buffer_.size() >= kWriteOutAt) writeOut(buffer_.size() - kKeepBack);
-}
-
-bool ReportWriter::write(std::string_view text, size_t watchFrom, std::vector<std::int64_t>* watch) {
+bool ReportWriter::writeInPieces(std::string_view text, size_t watchFrom, std::vector<std::int64_t>* watch) {
   if (text.empty()) text = " ";
   size_t offset = 0;  // of the rest within the whole text
   auto note = [&](size_t count) {
@@ -87,12 +82,7 @@ bool ReportWriter::write(std::string_view text, size_t watchFrom, std::vector<st
   while (!text.empty()) {
     if (column_ + static_cast<std::int64_t>(text.size()) < kWholeLimit) {
       note(text.size());
-      put(text);
-      column_ += static_cast<int>(text.size());
-      if (column_ > kBreakAfter || text.back() == '}') {
-        put("\r\n");
-        column_ = 0;
-      }
+      writeWhole(text);
       break;
     }
     size_t cut = safeCut(text, static_cast<size_t>(kLineLimit - column_));
@@ -111,10 +101,10 @@ void ReportWriter::stepBack(std::int64_t position) {
   std::int64_t distance = position_ - position;
   const std::int64_t at = physical(position);
   if (at >= base_) {
-    buffer_.resize(static_cast<size_t>(at - base_));
+    used_ = static_cast<size_t>(at - base_);
   } else {
     // Behind what was written out: the next write-out goes there; close() cuts what is left over.
-    buffer_.clear();
+    used_ = 0;
     base_ = at;
   }
   position_ = position;
@@ -142,7 +132,9 @@ bool ReportWriter::cut(std::int64_t start, std::int64_t end) {
   const std::int64_t from = physical(start);
   if (from < base_) return false;  // partly written out already
   const std::int64_t removedBefore = cuts_.empty() ? 0 : cuts_.back().removedBefore + (cuts_.back().end - cuts_.back().start);
-  buffer_.erase(static_cast<size_t>(from - base_), static_cast<size_t>(end - start));
+  const size_t first = static_cast<size_t>(from - base_), count = static_cast<size_t>(end - start);
+  std::memmove(buffer_.data() + first, buffer_.data() + first + count, used_ - first - count);
+  used_ -= count;
   cuts_.push_back({start, end, removedBefore});
   return true;
 }

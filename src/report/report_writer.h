@@ -12,6 +12,7 @@
 // there, and the file offset of a position is physical(position).
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,14 @@ class ReportWriter {
 
   // Writes a token's text (an empty text as one space). When watch is given, it receives the file
   // position of each byte of text[watchFrom, watchFrom + watch->size()) as it was written.
-  bool write(std::string_view text, size_t watchFrom = 0, std::vector<std::int64_t>* watch = nullptr);
+  bool write(std::string_view text, size_t watchFrom = 0, std::vector<std::int64_t>* watch = nullptr) {
+    // The usual token: short enough to be written whole, with no positions to note.
+    if (!watch && !text.empty() && column_ + static_cast<std::int64_t>(text.size()) < kWholeLimit) {
+      writeWhole(text);
+      return !failed_;
+    }
+    return writeInPieces(text, watchFrom, watch);
+  }
   // Moves back to an earlier write position; the next write overwrites from there.
   void stepBack(std::int64_t position);
   // Writes bytes over earlier ones at a position (update count, deferred formulas), keeping the
@@ -62,8 +70,42 @@ class ReportWriter {
   bool failed() const { return failed_; }
 
  private:
-  void put(std::string_view bytes);
+  bool writeInPieces(std::string_view text, size_t watchFrom, std::vector<std::int64_t>* watch);
+  // text ends below the whole-token limit; a long line or a closing brace ends the line.
+  void writeWhole(std::string_view text) {
+    put(text);
+    column_ += static_cast<int>(text.size());
+    if (column_ > kBreakAfter || text.back() == '}') {
+      put("\r\n");
+      column_ = 0;
+    }
+  }
+  void put(std::string_view bytes) {
+    if (fd_ < 0 || bytes.empty()) return;
+    if (used_ + bytes.size() > buffer_.size()) buffer_.resize(used_ + bytes.size() + kKeepBack);
+    copyBytes(buffer_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    position_ += static_cast<std::int64_t>(bytes.size());
+    if (used_ >= kWriteOutAt) writeOut(used_ - kKeepBack);
+  }
   void writeOut(size_t count);
+  // Most tokens are a few bytes long: two overlapping fixed-size copies, which the compiler does
+  // in place, cost less than a call per token.
+  static void copyBytes(char* to, const char* from, size_t n) {
+    if (n >= 8 && n <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0 && n < 4) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    } else {
+      std::memcpy(to, from, n);
+    }
+  }
 
   struct Cut {
     std::int64_t start, end;     // report positions
@@ -74,7 +116,10 @@ class ReportWriter {
 
   int fd_ = -1;
   bool ownsFd_ = false;
-  std::string buffer_;          // the bytes not yet written out, up to the write position
+  // buffer_[0, used_) are the bytes not yet written out, up to the write position; the storage
+  // beyond used_ is kept so that a write copies bytes and never allocates.
+  std::string buffer_;
+  size_t used_ = 0;
   std::int64_t base_ = 0;       // file offset of buffer_[0]
   std::vector<Cut> cuts_;
   std::int64_t position_ = 0;

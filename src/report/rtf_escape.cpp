@@ -1,5 +1,6 @@
 #include "report/rtf_escape.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace report {
@@ -31,9 +32,24 @@ bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string EscapeRtf(std::string_view value) {
-  static const char kHex[] = "0123456789abcdef";
   std::string out;
-  for (unsigned char c : value) {
+  EscapeRtfInto(value, out);
+  return out;
+}
+
+void EscapeRtfInto(std::string_view value, std::string& out) {
+  static const char kHex[] = "0123456789abcdef";
+  out.clear();
+  // Most values are plain printable text: taken whole, when the whole fits.
+  size_t plain = 0;
+  while (plain < value.size()) {
+    unsigned char c = static_cast<unsigned char>(value[plain]);
+    if (c < 0x20 || c >= 0x7F || c == '{' || c == '}' || c == '\\') break;
+    ++plain;
+  }
+  plain = std::min(plain, kMaxEscaped);
+  out.append(value.data(), plain);
+  for (unsigned char c : value.substr(plain)) {
     char piece[4];
     size_t n = 0;
     if (c == '{' || c == '}' || c == '\\') {
@@ -52,7 +68,6 @@ std::string EscapeRtf(std::string_view value) {
     if (out.size() + n > kMaxEscaped) break;
     out.append(piece, n);
   }
-  return out;
 }
 
 void setAlignment(bool on) { g_alignment = on; }

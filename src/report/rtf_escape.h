@@ -11,6 +11,9 @@ inline constexpr size_t kMaxEscaped = 500;
 
 // At most 500 bytes; an escape that no longer fits ends the text.
 std::string EscapeRtf(std::string_view value);
+// The same into out (its earlier content replaced), which keeps its storage for the next value.
+// value must not lie in out.
+void EscapeRtfInto(std::string_view value, std::string& out);
 
 // The column alignment of the protocol fill, off unless the guided test turns it on.
 void setAlignment(bool on);

@@ -15,6 +15,7 @@ bool isSkipped(int c) { return c == '\r' || c == '\n' || c == 0; }
 
 void findCodes(Token& token) {
   token.hasCode = false;
+  token.codeBits = 0;
   token.codeAt.fill(-1);
   const std::string& text = token.text;
   // Every code starts with "##", "#@" or "@#": only those places are compared with the table, and
@@ -27,7 +28,8 @@ void findCodes(Token& token) {
     for (int k = 0; k < kCodeCount; ++k) {
       std::string_view code = kCodeText[static_cast<size_t>(k)];
       if (token.codeAt[static_cast<size_t>(k)] < 0 && code[0] == c && code[1] == d && here.starts_with(code)) {
-        token.codeAt[static_cast<size_t>(k)] = static_cast<int>(i);
+        token.codeAt[static_cast<size_t>(k)] = static_cast<std::int16_t>(i);
+        token.codeBits |= std::uint64_t{1} << k;
         token.hasCode = true;
       }
     }
@@ -57,11 +59,7 @@ std::int64_t TemplateScanner::position() const {
   return cursor_ < tape_.size() ? replayPosition_ : bytePosition();
 }
 
-const Token& TemplateScanner::next() {
-  if (cursor_ < tape_.size()) {
-    replayPosition_ = after_[cursor_];
-    return tape_[cursor_++];
-  }
+const Token& TemplateScanner::scanNext() {
   tape_.push_back(scan());
   after_.push_back(bytePosition());
   cursor_ = tape_.size();

@@ -7,7 +7,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,17 @@ enum class TokenKind { GroupOpen, GroupClose, ControlWord, Text, Mixed, End };
 
 struct Token {
   static constexpr size_t kMaxBytes = 500;
+  static_assert(kCodeCount <= 64 && kMaxBytes <= 32767);
 
   TokenKind kind = TokenKind::End;
   std::int64_t start = 0;  // template offset of the token's first byte
   std::string text;
-  std::array<int, kCodeCount> codeAt{};  // offset of each code in a text run, -1 when absent
+  // Offset of each code in a text run, -1 when absent (a run holds at most 500 bytes).
+  std::array<std::int16_t, kCodeCount> codeAt{};
+  std::uint64_t codeBits = 0;  // bit c set when code c is present: one test per question
   bool hasCode = false;
 
-  bool has(Code c) const { return codeAt[c] >= 0; }
+  bool has(Code c) const { return (codeBits >> c) & 1u; }
   bool isText() const { return kind == TokenKind::Text || kind == TokenKind::Mixed; }
 };
 
@@ -42,8 +44,15 @@ class TemplateScanner {
 
   explicit TemplateScanner(TemplateSource& source) : source_(source) {}
 
-  // The next token; the reference stays valid until the next seek.
-  const Token& next();
+  // The next token; the reference stays valid until the next call of next() or seek(). A repeat
+  // block's later passes take their tokens from the kept ones: that is the path to keep short.
+  const Token& next() {
+    if (cursor_ < tape_.size()) {
+      replayPosition_ = after_[cursor_];
+      return tape_[cursor_++];
+    }
+    return scanNext();
+  }
 
   // Bytes consumed so far (the read position), counting skipped bytes and not counting bytes
   // pushed back.
@@ -61,6 +70,7 @@ class TemplateScanner {
     int byte;
     std::int64_t offset;
   };
+  const Token& scanNext();
   Token scan();
   std::int64_t bytePosition() const;
   // The next byte that is not CR, LF or NUL, with its offset; -1 at the end.
@@ -76,7 +86,7 @@ class TemplateScanner {
   // The tokens scanned so far (from tapeStart_ on, in template order) with the read position after
   // each; cursor_ is the next one to give. Replaying them gives what scanning again would give:
   // after a group open or at the start of a text run the scanner holds nothing of what came before.
-  std::deque<Token> tape_;
+  std::vector<Token> tape_;
   std::vector<std::int64_t> after_;
   size_t cursor_ = 0;
   std::int64_t replayPosition_ = 0;

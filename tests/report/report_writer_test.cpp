@@ -130,6 +130,13 @@ TEST(RtfEscape, Values) {
   std::string escaped = EscapeRtf(many);
   EXPECT_EQ(escaped.size(), 500u);  // 125 escapes of four bytes
   EXPECT_EQ(EscapeRtf(std::string(499, 'a') + "{"), std::string(499, 'a'));  // the escape does not fit
+  EXPECT_EQ(EscapeRtf(std::string(600, 'a')), std::string(500, 'a'));
+  // Into a reused buffer: what it held before is gone, also when the value is empty.
+  std::string reused = "earlier value {}";
+  EscapeRtfInto("Pr\xfc" "fer {1}", reused);
+  EXPECT_EQ(reused, "Pr\\'fcfer \\{1\\}");
+  EscapeRtfInto("", reused);
+  EXPECT_EQ(reused, "");
 }
 
 TEST(Alignment, RebuildsValuesInColumns) {

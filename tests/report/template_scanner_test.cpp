@@ -181,7 +181,7 @@ TEST(TemplateScanner, SeekReplaysWhatAFreshScanWouldRead) {
     TokenKind kind;
     std::int64_t start, after;
     std::string text;
-    std::array<int, kCodeCount> codes;
+    decltype(Token::codeAt) codes;
   };
   auto readFrom = [&](TemplateScanner& s) {
     std::vector<Seen> out;

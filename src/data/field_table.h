@@ -38,10 +38,21 @@ struct FieldTable {
   // Every slot without text and without marks.
   void clear();
   void clearMarks();
-  // The address the device driver library receives.
-  char* slots() { return &text[0][0]; }
+  // The address the device driver library receives; what it writes there is cleared too.
+  char* slots() {
+    allWritten_ = true;
+    return &text[0][0];
+  }
 
   static bool inRange(int n) { return n >= 0 && n < kFieldSlots; }
+
+ private:
+  // The slots written since the last clear, so that a clear touches those and not all 551 (one
+  // cache line each) for every parsed record.
+  static constexpr int kWords = (kFieldSlots + 63) / 64;
+  void noteWritten(int n) { written_[n >> 6] |= std::uint64_t{1} << (n & 63); }
+  std::uint64_t written_[kWords] = {};
+  bool allWritten_ = true;
 };
 
 }  // namespace data

@@ -231,3 +231,26 @@ TEST_F(ModelTest, ReplacedLinesReadAsIfReplacedInPlace) {
 }
 
 }  // namespace
+
+// A clear leaves no text behind, whichever way it came in: set, read from a file, written through
+// the address the driver library receives, or carried over in a copy of the table.
+TEST(FieldTableClear, EmptiesEverySlotThatWasWritten) {
+  data::FieldTable t;
+  t.set(1, "a");
+  t.setFromOem(550, "b");
+  t.set(300, "c");
+  t.set(300, "");
+  data::FieldTable copy = t;
+  t.clear();
+  copy.clear();
+  for (const data::FieldTable* table : {&t, &copy})
+    for (int n = 0; n <= data::kMaxFieldNumber; ++n) EXPECT_TRUE(table->isEmpty(n)) << n;
+
+  t.slots()[7 * data::kSlotBytes] = 'x';  // the library writes field 7
+  EXPECT_EQ(t.get(7), "x");
+  t.clear();
+  EXPECT_TRUE(t.isEmpty(7));
+  t.set(42, "y");
+  t.clear();
+  EXPECT_TRUE(t.isEmpty(42));
+}

@@ -165,8 +165,12 @@ void SortRecordsTwoKeys(benchmark::State& state) {
   Headless headless;
   const bool lx5 = state.range(0) == 1;
   app::session().options.batchDataFile = benchFile(lx5);
-  data::LoadDataFile(benchFile(lx5));
   for (auto _ : state) {
+    // Each sort starts from the file's order, as in a batch job: a sorted table would be walked in
+    // its new order, all over the image, while the reference walks it in file order.
+    state.PauseTiming();
+    data::LoadDataFile(benchFile(lx5));
+    state.ResumeTiming();
     benchratio::Stopwatch watch(lx5 ? "sort_lx5" : "sort");
     data::SortRecords(data::model(), keysFor(lx5));
   }
@@ -183,8 +187,12 @@ void SortRecordsTwoKeysWithHooks(benchmark::State& state) {
   const bool lx5 = state.range(0) == 1;
   report::valuetest::InstallValueTest();
   app::session().options.batchDataFile = benchFile(lx5);
-  data::LoadDataFile(benchFile(lx5));
   for (auto _ : state) {
+    // Each sort starts from the file's order, as in a batch job: a sorted table would be walked in
+    // its new order, all over the image, while the reference walks it in file order.
+    state.PauseTiming();
+    data::LoadDataFile(benchFile(lx5));
+    state.ResumeTiming();
     benchratio::Stopwatch watch(lx5 ? "sort_hooks_lx5" : "sort_hooks");
     data::SortRecords(data::model(), keysFor(lx5));
   }

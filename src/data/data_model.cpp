@@ -268,7 +268,8 @@ DataModel::FieldsToExtract DataModel::fieldsToExtract(const std::vector<int>& nu
       const int id = identifierField(kind);
       bool written = id != 0 && producerHook().mayWrite(record, version_, id);
       for (int n : numbers)
-        written = written || producerHook().mayWrite(record, version_, n) || valueTestHook().mayWrite(record, version_, n);
+        written = written || producerHook().mayWrite(record, version_, n) ||
+                  valueTestHook().mayWrite(record, version_, n);
       wanted.hooksWrite[layoutSlot(kind, kaloVersion)] = written;
       if (!written && (decided < 0 || kind == decided)) wanted.anyKindReadable = true;
     }
@@ -329,7 +330,8 @@ bool DataModel::extractFields(size_t index, const FieldsToExtract& asked, std::v
     int id = identifierField(kind);
     if (id != 0 && isBlank(text(id, a))) return false;
   }
-  if (!asked.hooksWrite.empty() && (!isValidKind(kind) || asked.hooksWrite[layoutSlot(kind, kaloVersion)])) return false;
+  if (!asked.hooksWrite.empty() && (!isValidKind(kind) || asked.hooksWrite[layoutSlot(kind, kaloVersion)]))
+    return false;
   texts.resize(numbers.size());
   for (size_t k = 0; k < numbers.size(); ++k) {
     const int n = numbers[k];

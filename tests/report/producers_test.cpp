@@ -554,7 +554,8 @@ TEST_F(ProducersInTheDataModel, ParseRecordRunsThemExceptInAPlainFill) {
 TEST_F(ProducersInTheDataModel, SortReadsUnwrittenKeysAndGivesTheOrderOfWholeParses) {
   valuetest::InstallFieldPreparation();
   const std::vector<std::vector<data::SortField>> keySets = {
-      {{28, 1}, {22, -1}}, {{27, -1}}, {{126, 1}, {27, 1}}, {{3, 1}}, {{101, -1}, {2, 1}}, {{3212, 1}}, {{22, 1}, {160, 1}}};
+      {{28, 1}, {22, -1}}, {{27, -1}},       {{126, 1}, {27, 1}}, {{3, 1}},
+      {{101, -1}, {2, 1}}, {{312, 1}, {51, 1}}, {{22, 1}, {160, 1}}};
   // The records in their order, each with the automatic number it was given (counted from the
   // first one of that sort, as the setting's counter runs on between the two sorts).
   auto order = [] {
@@ -564,7 +565,8 @@ TEST_F(ProducersInTheDataModel, SortReadsUnwrittenKeysAndGivesTheOrderOfWholePar
       if (entry.autoNumber != 0 && (first == 0 || entry.autoNumber < first)) first = entry.autoNumber;
     for (size_t r = 0; r < data::model().recordCount(); ++r) {
       const long number = data::model().records()[r].autoNumber;
-      lines.emplace_back(std::string(data::model().recordLine(r)) + "#" + std::to_string(number ? number - first + 1 : 0));
+      const long given = number ? number - first + 1 : 0;
+      lines.emplace_back(std::string(data::model().recordLine(r)) + "#" + std::to_string(given));
     }
     return lines;
   };
@@ -592,7 +594,8 @@ TEST_F(ProducersInTheDataModel, SortReadsUnwrittenKeysAndGivesTheOrderOfWholePar
         data::setProducerHook(producers);
         data::setValueTestHook([](data::DataModel& model, const data::ParsedRecord& record) {
           int group = valuetest::GroupFor(record.kind, model.version(), record.kaloVersion);
-          if (group >= 0) valuetest::PrepareFields(valuetest::GroupLayout(group), model.fields(), valuetest::PrepareMode::Copy);
+          if (group < 0) return;
+          valuetest::PrepareFields(valuetest::GroupLayout(group), model.fields(), valuetest::PrepareMode::Copy);
         });
         ASSERT_EQ(data::model().setImage(bytes, 0), data::DataModel::ImageResult::Ok);
         data::SortRecords(data::model(), keys);

@@ -1,4 +1,5 @@
-// Which producer a record gets, which fields it may write, and its installation as the data model's producer hook.
+// Which producer a record gets, which fields it may write, and its installation as the data
+// model's producer hook.
 #include "app/settings.h"
 #include "data/data_kind.h"
 #include "platform/clock.h"
@@ -88,7 +89,8 @@ bool ProducersMayWrite(const data::ParsedRecord& record, std::string_view versio
       return field >= 101 && field <= 129;
     case data::kKaloC:
       if (record.kaloVersion == 3) return from(kFirstProducerField);
-      if (record.kaloVersion == 4 || record.kaloVersion == 5) return (field >= 1 && field <= 27) || (field >= 101 && field <= 127);
+      if (record.kaloVersion == 4 || record.kaloVersion == 5)
+        return (field >= 1 && field <= 27) || (field >= 101 && field <= 127);
       return field >= 101 && field <= 128;
     case data::kDoranex0701:
     case data::kDoranex0701_0702:

@@ -52,8 +52,8 @@ TEST(OnlineTesterModel, RzthAnswersItsIdentificationAndSendsWhenAsked) {
   }
   EXPECT_EQ(types, (std::vector<int>{3, 3, 5, 5, 5, 5, 7, 7, 8, 8, 8, 8, 12, 12, 12, 12, 12, 12, 12, 12, 29, 29}));
 
-  t.receive("00000001MSE\r\n", 19200);
-  auto stored = unpackPluginRecord(t.nextTransmission(19200));
+  // A memory request is answered at once, not at the next step of the sequence.
+  auto stored = unpackPluginRecord(t.receive("00000001MSE\r\n", 19200));
   ASSERT_TRUE(stored);
   EXPECT_TRUE(stored->memory());
 }

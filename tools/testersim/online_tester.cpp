@@ -109,7 +109,7 @@ void OnlineTester::handleCommand(const std::string& text, std::string* reply) {
   if (opt_.kind != OnlineKind::Rzth) return;
   if (text == "IDN?") *reply += "KORVALIANT,RZTH,V48E,SN" + std::to_string(opt_.serial) + "\r\n";
   else if (text == "00000001SDU") streaming_ = true;
-  else if (text == "00000001MSE") memoryRequested_ = true;
+  else if (text == "00000001MSE") *reply += storedTest();  // answered at once, as the tester does
 }
 
 std::string OnlineTester::withFaults(std::string record) {
@@ -130,23 +130,24 @@ std::string OnlineTester::withFaults(std::string record) {
   return record;
 }
 
+std::string OnlineTester::storedTest() {
+  if (opt_.silenceAfter > 0 && sent_ >= opt_.silenceAfter) return {};
+  // One stored record of the whole test.
+  online::PluginValues v;
+  v.serial = opt_.serial;
+  v.memory = true;
+  v.rsl = 120;
+  v.riso = 250;
+  v.touchCurrent = 100;
+  v.idiff = 50;
+  v.inspection = v.functionTest = true;
+  ++sent_;
+  return online::encodePluginRecord(online::packPluginValues(v, online::RecordFormat::Rzth, 48, 'E'));
+}
+
 std::string OnlineTester::nextTransmission(int lineRate) {
   if (opt_.checkRate && lineRate != rate()) return {};
   if (opt_.silenceAfter > 0 && sent_ >= opt_.silenceAfter) return {};
-  if (memoryRequested_) {
-    // One stored record of the whole test.
-    memoryRequested_ = false;
-    online::PluginValues v;
-    v.serial = opt_.serial;
-    v.memory = true;
-    v.rsl = 120;
-    v.riso = 250;
-    v.touchCurrent = 100;
-    v.idiff = 50;
-    v.inspection = v.functionTest = true;
-    ++sent_;
-    return online::encodePluginRecord(online::packPluginValues(v, online::RecordFormat::Rzth, 48, 'E'));
-  }
   if (!streaming_ || sequence_.empty()) return {};
   std::string record = sequence_[step_];
   if (++repeat_ >= opt_.repeats) {

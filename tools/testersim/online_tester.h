@@ -54,6 +54,8 @@ class OnlineTester {
  private:
   void handleCommand(const std::string& text, std::string* reply);
   std::string withFaults(std::string record);
+  // The RZTH's answer to a memory request: its stored test as one record.
+  std::string storedTest();
 
   OnlineOptions opt_;
   std::string pending_;
@@ -62,7 +64,6 @@ class OnlineTester {
   size_t step_ = 0;
   int repeat_ = 0;
   bool streaming_ = false;
-  bool memoryRequested_ = false;
   long sent_ = 0;
 };
 

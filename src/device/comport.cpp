@@ -77,11 +77,9 @@ std::unique_ptr<ComPort> OpenComm32(const std::string& name) {
   return port;
 }
 
-std::unique_ptr<ComPort> OpenPlainLine(const std::string& name, int baudRate) {
-  std::unique_ptr<ComPort> port = OpenComm32(name);
-  if (!port) return nullptr;
+LineSettings PlainLineSettings(ComPort* port, int baudRate) {
   LineSettings s;
-  PortGetLineSettings(port.get(), s);
+  PortGetLineSettings(port, s);
   s.baudRate = baudRate;
   s.dataBits = 8;
   s.parity = 'N';
@@ -92,7 +90,13 @@ std::unique_ptr<ComPort> OpenPlainLine(const std::string& name, int baudRate) {
   s.nullStrip = false;
   s.xonChar = 0;
   s.xoffChar = 0;
-  PortSetLineSettings(port.get(), s);
+  return s;
+}
+
+std::unique_ptr<ComPort> OpenPlainLine(const std::string& name, int baudRate) {
+  std::unique_ptr<ComPort> port = OpenComm32(name);
+  if (!port) return nullptr;
+  PortSetLineSettings(port.get(), PlainLineSettings(port.get(), baudRate));
   PortPurge(port.get());
   return port;
 }

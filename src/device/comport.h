@@ -21,9 +21,11 @@ struct ComPort {
 // reason is only in the dump log ("OpenComm32 err1" .. "err4"), the caller tells the user.
 std::unique_ptr<ComPort> OpenComm32(const std::string& name);
 
-// Opens the port like OpenComm32 and sets the plain line the testers speak: the baud rate given,
-// 8 data bits, no parity, 1 stop bit, raw bytes, no flow control; what waits on the line is
-// purged. nullptr when the port cannot be opened.
+// The plain line the testers speak, from the port's present settings: the baud rate given, 8 data
+// bits, no parity, 1 stop bit, raw bytes, no flow control.
+LineSettings PlainLineSettings(ComPort* port, int baudRate);
+// Opens the port like OpenComm32 and sets the plain line; what waits on the line is purged.
+// nullptr when the port cannot be opened.
 std::unique_ptr<ComPort> OpenPlainLine(const std::string& name, int baudRate);
 
 // Closes and frees; the line settings found at open come back when this port was the last one

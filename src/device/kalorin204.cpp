@@ -30,22 +30,12 @@ std::string g_idReply;
 // The tester's own message boxes, in English, with the caption "KALO".
 void kaloBox(const char* text) { ui::host().messageBox(text, msg::kKaloCaption, ui::mb::kIconError); }
 
+// The plain line, with parity checks off and the 204's flow-control limits.
 LineSettings lineFor204(ComPort* port, int baud) {
-  LineSettings s;
-  PortGetLineSettings(port, s);
-  s.baudRate = baud;
-  s.dataBits = 8;
-  s.parity = 'N';
-  s.stopBits = 1;
-  s.binary = true;
+  LineSettings s = PlainLineSettings(port, baud);
   s.parityCheck = false;
-  s.xonXoffOut = false;
-  s.xonXoffIn = false;
-  s.nullStrip = false;
   s.xonLimit = 200;
   s.xoffLimit = 200;
-  s.xonChar = 0;
-  s.xoffChar = 0;
   return s;
 }
 

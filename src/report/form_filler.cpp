@@ -66,6 +66,16 @@ class FormFiller {
     std::vector<std::int64_t> positions;
   };
   enum class Step { Write, NextToken };
+  // A run of plain tokens as the writer lays it out from a column: a repeat block's later passes
+  // put its bytes at once instead of writing its tokens one by one.
+  struct PlainRun {
+    std::uint64_t generation = 0;  // of the scanner's kept tokens; 0: not laid out
+    size_t end = 0;                // index of the token after the run
+    int columnBefore = 0, columnAfter = 0;
+    std::string bytes;
+    std::int64_t lastOpenTpl = -1;  // the run's last group open, -1 when it has none
+    std::int64_t lastOpenOffset = 0;
+  };
 
   // Messages that end the fill.
   [[noreturn]] void fault(int number);
@@ -78,6 +88,7 @@ class FormFiller {
   bool finish(bool ok);
 
   void write(std::string_view text, size_t watchFrom = 0, std::vector<std::int64_t>* watch = nullptr);
+  bool putPlainRun();
   int status();
   int recordOfStatus1() const;  // 0-based
   int recordFor(int status) const;  // 1-based
@@ -148,6 +159,7 @@ class FormFiller {
   unsigned sortBitsSeen_ = 0;
   std::vector<Deferred> deferred_;
   std::array<double, kFieldSlots> sums_{};
+  std::vector<PlainRun> plainRuns_;  // by the index of their first token, and whether a value run is due
   // Reused for the runs a code rewrites, so that a pass allocates nothing for them.
   std::string value_;
   std::string rewritten_;
@@ -216,9 +228,46 @@ void FormFiller::write(std::string_view text, size_t watchFrom, std::vector<std:
   if (!writer_.write(text, watchFrom, watch)) cannotWrite();
 }
 
+bool FormFiller::putPlainRun() {
+  // The token next() gave last is plain. A run goes up to the next token that is not, or, while a
+  // value run is due, up to the next text run; a closing brace ends a sort block's entry.
+  const size_t first = scanner_.lastIndex();
+  const Token* next = scanner_.kept(first + 1);
+  if (sortState_ == 3 || !next || !next->isPlain() || (pending_ && next->kind == TokenKind::Text)) return false;
+  const size_t slot = 2 * first + (pending_ ? 1 : 0);
+  if (plainRuns_.size() <= slot) plainRuns_.resize(slot + 1);
+  PlainRun& run = plainRuns_[slot];
+  if (run.generation != scanner_.generation() || run.columnBefore != writer_.column()) {
+    run.generation = scanner_.generation();
+    run.columnBefore = writer_.column();
+    run.bytes.clear();
+    run.lastOpenTpl = -1;
+    int column = run.columnBefore;
+    size_t k = first;
+    for (const Token* t; (t = scanner_.kept(k)) && t->isPlain() && !(pending_ && t->kind == TokenKind::Text); ++k) {
+      if (t->kind == TokenKind::GroupOpen) {
+        run.lastOpenTpl = t->start;
+        run.lastOpenOffset = static_cast<std::int64_t>(run.bytes.size());
+      }
+      column = ReportWriter::layOut(t->text, column, run.bytes);
+    }
+    run.end = k;
+    run.columnAfter = column;
+  }
+  if (run.lastOpenTpl >= 0) {
+    lastOpenTpl_ = run.lastOpenTpl;
+    lastOpenWrite_ = writer_.position() + run.lastOpenOffset;
+    lastOpenBraceEnd_ = lastOpenWrite_ + 1;
+  }
+  if (!writer_.putLaidOut(run.bytes, run.columnAfter)) cannotWrite();
+  scanner_.skipKeptTo(run.end);
+  return true;
+}
+
 void FormFiller::mainLoop() {
   for (;;) {
     const Token& t = scanner_.next();
+    if (t.isPlain() && !(pending_ && t.kind == TokenKind::Text) && putPlainRun()) continue;
     switch (t.kind) {
       case TokenKind::GroupOpen:
         lastOpenTpl_ = t.start;

@@ -69,30 +69,15 @@ void ReportWriter::writeOut(size_t count) {
 }
 
 bool ReportWriter::writeInPieces(std::string_view text, size_t watchFrom, std::vector<std::int64_t>* watch) {
-  if (text.empty()) text = " ";
-  size_t offset = 0;  // of the rest within the whole text
-  auto note = [&](size_t count) {
-    if (!watch) return;
-    for (size_t k = 0; k < count; ++k) {
-      size_t index = offset + k;
-      if (index >= watchFrom && index - watchFrom < watch->size())
-        (*watch)[index - watchFrom] = position_ + static_cast<std::int64_t>(k);
-    }
-  };
-  while (!text.empty()) {
-    if (column_ + static_cast<std::int64_t>(text.size()) < kWholeLimit) {
-      note(text.size());
-      writeWhole(text);
-      break;
-    }
-    size_t cut = safeCut(text, static_cast<size_t>(kLineLimit - column_));
-    note(cut);
-    put(text.substr(0, cut));
-    put("\r\n");
-    column_ = 0;
-    offset += cut;
-    text.remove_prefix(cut);
-  }
+  layOutPieces(text, column_, [&](std::string_view bytes, size_t offset) {
+    if (watch && offset != std::string_view::npos)
+      for (size_t k = 0; k < bytes.size(); ++k) {
+        size_t index = offset + k;
+        if (index >= watchFrom && index - watchFrom < watch->size())
+          (*watch)[index - watchFrom] = position_ + static_cast<std::int64_t>(k);
+      }
+    put(bytes);
+  });
   return !failed_;
 }
 

@@ -19,6 +19,10 @@
 
 namespace report {
 
+// The last column at which text[0, cut) may end so that no control symbol ("\{", "\\") and no
+// "\'hh" escape is split; cut is moved forward when it would fall inside one.
+size_t safeCut(std::string_view text, size_t cut);
+
 class ReportWriter {
  public:
   static constexpr size_t kWriteOutAt = 65536;  // the buffer is written out beyond this size
@@ -52,6 +56,18 @@ class ReportWriter {
     }
     return writeInPieces(text, watchFrom, watch);
   }
+  // Lays out text as write() would from column, appending the bytes to out; the column after it.
+  // A run of plain tokens laid out once is put again with putLaidOut() while it starts at the
+  // same column: the bytes and the column are then what writing the tokens one by one gives.
+  static int layOut(std::string_view text, int column, std::string& out) {
+    layOutPieces(text, column, [&](std::string_view bytes, size_t) { out.append(bytes); });
+    return column;
+  }
+  bool putLaidOut(std::string_view bytes, int columnAfter) {
+    put(bytes);
+    column_ = columnAfter;
+    return !failed_;
+  }
   // Moves back to an earlier write position; the next write overwrites from there.
   void stepBack(std::int64_t position);
   // Writes bytes over earlier ones at a position (update count, deferred formulas), keeping the
@@ -75,9 +91,34 @@ class ReportWriter {
   void writeWhole(std::string_view text) {
     put(text);
     column_ += static_cast<int>(text.size());
-    if (column_ > kBreakAfter || text.back() == '}') {
+    if (endsLine(text, column_)) {
       put("\r\n");
       column_ = 0;
+    }
+  }
+  static bool endsLine(std::string_view whole, int column) { return column > kBreakAfter || whole.back() == '}'; }
+  // The pieces a token's text is written in (an empty text as one space), from column on: piece
+  // receives each piece with its offset in the text (npos for a line end) and column follows.
+  template <class Piece>
+  static void layOutPieces(std::string_view text, int& column, Piece&& piece) {
+    if (text.empty()) text = " ";
+    size_t offset = 0;
+    while (!text.empty()) {
+      if (column + static_cast<std::int64_t>(text.size()) < kWholeLimit) {
+        piece(text, offset);
+        column += static_cast<int>(text.size());
+        if (endsLine(text, column)) {
+          piece(std::string_view("\r\n"), std::string_view::npos);
+          column = 0;
+        }
+        return;
+      }
+      size_t cut = safeCut(text, static_cast<size_t>(kLineLimit - column));
+      piece(text.substr(0, cut), offset);
+      piece(std::string_view("\r\n"), std::string_view::npos);
+      column = 0;
+      offset += cut;
+      text.remove_prefix(cut);
     }
   }
   void put(std::string_view bytes) {
@@ -126,9 +167,5 @@ class ReportWriter {
   int column_ = 0;
   bool failed_ = false;
 };
-
-// The last column at which text[0, cut) may end so that no control symbol ("\{", "\\") and no
-// "\'hh" escape is split; cut is moved forward when it would fall inside one.
-size_t safeCut(std::string_view text, size_t cut);
 
 }  // namespace report

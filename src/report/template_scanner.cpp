@@ -86,6 +86,7 @@ bool TemplateScanner::seek(std::int64_t offset) {
   // Anywhere else: scan afresh from there.
   tape_.clear();
   after_.clear();
+  ++generation_;
   cursor_ = 0;
   pushed_.clear();
   continueWord_ = false;

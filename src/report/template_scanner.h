@@ -30,6 +30,17 @@ struct Token {
   bool hasCode = false;
 
   bool has(Code c) const { return (codeBits >> c) & 1u; }
+  // A token the filler writes as it stands wherever it is (outside a value run): a group brace, a
+  // control word other than a value test mark, a text run with no code but end markers.
+  bool isPlain() const {
+    switch (kind) {
+      case TokenKind::GroupOpen:
+      case TokenKind::GroupClose: return true;
+      case TokenKind::ControlWord: return !text.starts_with("\\uldb");
+      case TokenKind::Text: return (codeBits & ~(std::uint64_t{1} << kEndMarker)) == 0;
+      default: return false;
+    }
+  }
   bool isText() const { return kind == TokenKind::Text || kind == TokenKind::Mixed; }
 };
 
@@ -65,6 +76,17 @@ class TemplateScanner {
 
   TemplateSource& source() { return source_; }
 
+  // The kept tokens: the index of the one next() gave last, the one at an index (nullptr beyond
+  // the kept ones), and a move past kept tokens as if next() had given each of them. Indexes hold
+  // while generation() stays the same.
+  size_t lastIndex() const { return cursor_ - 1; }
+  const Token* kept(size_t index) const { return index < tape_.size() ? &tape_[index] : nullptr; }
+  void skipKeptTo(size_t index) {
+    cursor_ = index;
+    replayPosition_ = after_[index - 1];
+  }
+  std::uint64_t generation() const { return generation_; }
+
  private:
   struct Pushed {
     int byte;
@@ -90,6 +112,7 @@ class TemplateScanner {
   std::vector<std::int64_t> after_;
   size_t cursor_ = 0;
   std::int64_t replayPosition_ = 0;
+  std::uint64_t generation_ = 1;  // counts the times the kept tokens were dropped
 };
 
 }  // namespace report

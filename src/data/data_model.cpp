@@ -211,15 +211,19 @@ void DataModel::reorderRecords(const std::vector<size_t>& order) {
   current_ = -1;
 }
 
-void DataModel::tokenize(size_t index, int limit) {
+bool DataModel::tokenize(size_t index, int limit) {
   fields_.clear();
-  bool batch = inBatchDataFileJob();
+  const bool batch = inBatchDataFileJob();
+  int highest = 0;
   forEachToken(recordLine(index), [&](std::string_view token) {
     auto t = parseToken(token);
     if (!t || t->number < 1 || t->number > limit) return;
     fields_.setFromOem(t->number, t->value);
-    fields_.setMark(t->number, batch && t->number >= 500 ? kMarkFromBatchFile : 0);
+    // The clear left every mark at 0; only a batch job's fields from 500 on are marked.
+    if (batch && t->number >= 500) fields_.setMark(t->number, kMarkFromBatchFile);
+    if (t->number > highest) highest = t->number;
   });
+  return highest > kFieldLimit;
 }
 
 int DataModel::recordKind(size_t index) {
@@ -271,7 +275,8 @@ DataModel::FieldsToExtract DataModel::fieldsToExtract(const std::vector<int>& nu
         written = written || producerHook().mayWrite(record, version_, n) ||
                   valueTestHook().mayWrite(record, version_, n);
       wanted.hooksWrite[layoutSlot(kind, kaloVersion)] = written;
-      if (!written && (decided < 0 || kind == decided)) wanted.anyKindReadable = true;
+      // A file whose records tell their kind holds only kinds of the 0701 family.
+      if (!written && (decided < 0 ? isDoranexFamily(kind) : kind == decided)) wanted.anyKindReadable = true;
     }
   return wanted;
 }
@@ -350,13 +355,13 @@ int DataModel::parseRecord(size_t index) {
   if (index >= records_.size()) return -1;
   // Fields up to 550 are read first; outside a batch job only KALO C records of versions 4 and 5
   // keep the fields above 500.
-  tokenize(index, kExtendedFieldLimit);
+  const bool aboveLimit = tokenize(index, kExtendedFieldLimit);
   ParsedRecord info;
   info.index = static_cast<long>(index);
   info.kind = refineRecordKind(fileKind_, version_, fields_);
   if (info.kind == kKaloC) info.kaloVersion = kaloVersionOf(version_, fields_);
   bool extended = inBatchDataFileJob() || info.kaloVersion == 4 || info.kaloVersion == 5;
-  if (!extended)
+  if (!extended && aboveLimit)
     for (int n = kFieldLimit + 1; n <= kMaxFieldNumber; ++n) {
       fields_.set(n, "");
       fields_.setMark(n, 0);

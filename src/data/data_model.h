@@ -166,8 +166,9 @@ class DataModel {
   void replaceRecordLine(size_t index, const std::string& line);
 
  private:
-  // Fills the field table from the record's tokens with numbers 1..limit.
-  void tokenize(size_t index, int limit);
+  // Fills the field table from the record's tokens with numbers 1..limit; true when a field above
+  // 500 was written.
+  bool tokenize(size_t index, int limit);
   void giveAutomaticNumber(size_t index, int kind);
   // Puts the replaced lines into the image and moves the record offsets after them.
   void placeReplacedLines();

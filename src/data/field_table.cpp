@@ -1,52 +1,29 @@
 #include "data/field_table.h"
 
-#include <bit>
-#include <cstring>
-
 #include "data/oem_text.h"
 
 namespace data {
 
 FieldTable::FieldTable() {
-  std::memset(text, 0, sizeof text);
+  std::memset(text_, 0, sizeof text_);
+  std::memset(length_, 0, sizeof length_);
   clearMarks();
-  allWritten_ = false;
-}
-
-std::string_view FieldTable::get(int n) const {
-  if (!inRange(n)) return {};
-  return std::string_view(text[n], ::strnlen(text[n], kSlotBytes - 1));
-}
-
-void FieldTable::set(int n, std::string_view value) {
-  if (!inRange(n)) return;
-  size_t len = value.size() < kMaxValueLength ? value.size() : kMaxValueLength;
-  std::memmove(text[n], value.data(), len);  // the value may be a view into this very slot
-  text[n][len] = '\0';
-  noteWritten(n);
 }
 
 void FieldTable::setFromOem(int n, std::string_view oem) {
   if (!inRange(n)) return;
-  size_t len = oemValueToAnsi(oem, text[n], kMaxValueLength);
-  text[n][len] = '\0';
-  noteWritten(n);
+  // The converted value holds no NUL: control bytes become spaces.
+  size_t length = oemValueToAnsi(oem, text_[n], kMaxValueLength);
+  text_[n][length] = '\0';
+  length_[n] = static_cast<std::uint8_t>(length);
 }
 
-void FieldTable::clear() {
-  // Only the first byte of a slot matters to its readers, and only written slots can hold text.
-  if (allWritten_) {
-    for (auto& slot : text) slot[0] = '\0';
-    allWritten_ = false;
-  } else {
-    for (int w = 0; w < kWords; ++w)
-      for (std::uint64_t bits = written_[w]; bits != 0; bits &= bits - 1)
-        text[w * 64 + std::countr_zero(bits)][0] = '\0';
-  }
-  std::memset(written_, 0, sizeof written_);
-  clearMarks();
+char* FieldTable::slots() {
+  // A cleared slot keeps its old bytes until it is written; the library reads C strings.
+  if (!lengthsUnknown_)
+    for (int n = 0; n < kFieldSlots; ++n) text_[n][length_[n]] = '\0';
+  lengthsUnknown_ = true;
+  return &text_[0][0];
 }
-
-void FieldTable::clearMarks() { std::memset(marks, 0, sizeof marks); }
 
 }  // namespace data

@@ -3,6 +3,7 @@
 // because the device driver library receives the address of slot 0.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,17 +18,37 @@ inline constexpr size_t kMaxValueLength = 250;
 inline constexpr std::uint8_t kMarkFromBatchFile = 0x01;  // read from the file in a batch job, field >= 500
 inline constexpr std::uint8_t kMarkValueTest = 0x02;      // marked by the value test
 
+// Every record parse clears the table, writes its fields and runs the producers over it (a few
+// hundred reads and writes a record), so the table keeps the length of each slot's text: a read
+// is a view without a search for the terminator, and a clear forgets the lengths instead of
+// touching the slots.
 struct FieldTable {
-  char text[kFieldSlots][kSlotBytes];
   std::uint8_t marks[kFieldSlots];
 
   FieldTable();
 
   // The text of field n; "" outside 0..550.
-  std::string_view get(int n) const;
-  // Field n becomes the value, cut to 250 characters. Ignored outside 0..550. The value may be a
-  // view into the table, also into slot n itself.
-  void set(int n, std::string_view value);
+  std::string_view get(int n) const {
+    if (!inRange(n)) return {};
+    if (lengthsUnknown_) [[unlikely]]
+      return std::string_view(text_[n], ::strnlen(text_[n], kSlotBytes - 1));
+    const size_t length = length_[n];
+    // A cleared slot still holds its old bytes: its empty text points at a terminated one.
+    return length != 0 ? std::string_view(text_[n], length) : std::string_view(kNoText, 0);
+  }
+  // Field n becomes the value, cut to 250 characters and at a NUL byte. Ignored outside 0..550.
+  // The value may be a view into the table, also into slot n itself.
+  void set(int n, std::string_view value) {
+    if (!inRange(n)) return;
+    size_t length = value.size() < kMaxValueLength ? value.size() : kMaxValueLength;
+    // A text of the table holds no NUL; only one from elsewhere is searched.
+    if (length != 0 && !inTable(value.data()))
+      if (const void* nul = std::memchr(value.data(), '\0', length))
+        length = static_cast<size_t>(static_cast<const char*>(nul) - value.data());
+    moveBytes(text_[n], value.data(), length);
+    text_[n][length] = '\0';
+    length_[n] = static_cast<std::uint8_t>(length);
+  }
   // Field n becomes a value read from a data file (OEM bytes, converted to ANSI, cut to 250).
   void setFromOem(int n, std::string_view oem);
   bool isEmpty(int n) const { return get(n).empty(); }
@@ -36,23 +57,52 @@ struct FieldTable {
     if (inRange(n)) marks[n] = m;
   }
   // Every slot without text and without marks.
-  void clear();
-  void clearMarks();
-  // The address the device driver library receives; what it writes there is cleared too.
-  char* slots() {
-    allWritten_ = true;
-    return &text[0][0];
+  void clear() {
+    std::memset(length_, 0, sizeof length_);
+    lengthsUnknown_ = false;
+    clearMarks();
   }
+  void clearMarks() { std::memset(marks, 0, sizeof marks); }
+  // The address the device driver library receives: every slot holds its text as a C string there,
+  // and whatever the library writes is read back by the terminators until the next clear.
+  char* slots();
 
   static bool inRange(int n) { return n >= 0 && n < kFieldSlots; }
 
  private:
-  // The slots written since the last clear, so that a clear touches those and not all 551 (one
-  // cache line each) for every parsed record.
-  static constexpr int kWords = (kFieldSlots + 63) / 64;
-  void noteWritten(int n) { written_[n >> 6] |= std::uint64_t{1} << (n & 63); }
-  std::uint64_t written_[kWords] = {};
-  bool allWritten_ = true;
+  static constexpr char kNoText[1] = {};
+
+  bool inTable(const char* p) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(p), first = reinterpret_cast<std::uintptr_t>(&text_[0][0]);
+    return at - first < sizeof text_;
+  }
+  // memmove without a call for the short texts that most fields hold: every byte is loaded before
+  // any is stored, so the source may overlap the destination.
+  static void moveBytes(char* to, const char* from, size_t n) {
+    if (n > 16) {
+      std::memmove(to, from, n);
+    } else if (n >= 8) {
+      std::uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+      std::uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else if (n != 0) {
+      const char first = from[0], middle = from[n / 2], last = from[n - 1];
+      to[0] = first;
+      to[n / 2] = middle;
+      to[n - 1] = last;
+    }
+  }
+  char text_[kFieldSlots][kSlotBytes];
+  std::uint8_t length_[kFieldSlots];  // of each slot's text, unless lengthsUnknown_
+  bool lengthsUnknown_ = false;       // the library had the slots' address since the last clear
 };
 
 }  // namespace data

@@ -61,23 +61,4 @@ SplitImage splitImage(std::string_view image, size_t maxRecords) {
   return out;
 }
 
-std::optional<Token> parseToken(std::string_view token) {
-  size_t i = 0;
-  auto skipSpaces = [&] {
-    while (i < token.size() && (token[i] == ' ' || token[i] == '\t')) ++i;
-  };
-  skipSpaces();
-  if (i >= token.size() || token[i] < '0' || token[i] > '9') return std::nullopt;
-  int number = 0;
-  while (i < token.size() && token[i] >= '0' && token[i] <= '9') {
-    if (number < 10000000) number = number * 10 + (token[i] - '0');
-    ++i;
-  }
-  skipSpaces();
-  if (i >= token.size() || token[i] != ',') return std::nullopt;
-  ++i;
-  skipSpaces();
-  return Token{number, token.substr(i)};
-}
-
 }  // namespace data

@@ -54,7 +54,24 @@ struct Token {
 
 // Reads "spaces number spaces , spaces value"; nullopt when the number does not parse or the
 // comma is missing. The number is not range-checked (numbers past 9999999 read as 9999999+).
-std::optional<Token> parseToken(std::string_view token);
+inline std::optional<Token> parseToken(std::string_view token) {
+  size_t i = 0;
+  auto skipSpaces = [&] {
+    while (i < token.size() && (token[i] == ' ' || token[i] == '\t')) ++i;
+  };
+  skipSpaces();
+  if (i >= token.size() || token[i] < '0' || token[i] > '9') return std::nullopt;
+  int number = 0;
+  while (i < token.size() && token[i] >= '0' && token[i] <= '9') {
+    if (number < 10000000) number = number * 10 + (token[i] - '0');
+    ++i;
+  }
+  skipSpaces();
+  if (i >= token.size() || token[i] != ',') return std::nullopt;
+  ++i;
+  skipSpaces();
+  return Token{number, token.substr(i)};
+}
 
 // Calls fn(std::string_view token) for every token of a record line, in order. Bytes below 0x20
 // other than TAB are dropped, a token is cut at 260 bytes, and a separator (NUL or ';') ends a

@@ -254,3 +254,51 @@ TEST(FieldTableClear, EmptiesEverySlotThatWasWritten) {
   t.clear();
   EXPECT_TRUE(t.isEmpty(42));
 }
+
+// The table keeps each slot's length: a value is cut at 250 characters and at a NUL byte, moves
+// within the table (also inside its own slot, short or long), and after a clear the driver
+// library's address shows every slot as the C string its text is.
+TEST(FieldTableSet, KeepsTextsAsTheirTerminatorsWould) {
+  const std::string long300(300, 'L'), withNul("ab\0cd"s);
+  struct Case {
+    std::string value, stored;
+  } cases[] = {
+      {"", ""},
+      {"x", "x"},
+      {"abc", "abc"},
+      {"1234567", "1234567"},
+      {"12345678", "12345678"},
+      {std::string(16, 's'), std::string(16, 's')},
+      {std::string(17, 't'), std::string(17, 't')},
+      {long300, long300.substr(0, 250)},
+      {withNul, "ab"},
+      {"\0x"s, ""},
+  };
+  for (const auto& c : cases) {
+    data::FieldTable t;
+    t.set(9, "old value that is longer");
+    t.set(9, c.value);
+    EXPECT_EQ(t.get(9), c.stored) << c.value.size();
+    t.set(10, t.get(9));  // from another slot
+    EXPECT_EQ(t.get(10), c.stored);
+  }
+  for (size_t length : {3u, 7u, 12u, 40u, 250u}) {
+    data::FieldTable t;
+    const std::string text = std::string(length - 1, 'a') + "@";
+    t.set(5, text);
+    t.set(5, t.get(5).substr(1));  // the tail moves to the front of its own slot
+    EXPECT_EQ(t.get(5), text.substr(1)) << length;
+    t.set(5, t.get(5).substr(0, length / 2));
+    EXPECT_EQ(t.get(5), text.substr(1, length / 2)) << length;
+  }
+  data::FieldTable t;
+  t.set(3, "stale text");
+  t.set(4, "kept");
+  t.clear();
+  t.set(4, "new");
+  const char* slots = t.slots();
+  EXPECT_STREQ(slots + 3 * data::kSlotBytes, "");
+  EXPECT_STREQ(slots + 4 * data::kSlotBytes, "new");
+  EXPECT_EQ(t.get(3), "");
+  EXPECT_STREQ(t.get(3).data(), "");  // an empty text still points at a terminated one
+}

@@ -60,7 +60,7 @@ class ApplianceProducer {
 
   // 1. The header's byte pairs into 100..107, and 108, 109, 112..115 from a long header.
   void headerBytes() {
-    const std::string header = f_.get(kHeader);
+    const std::string_view header = f_.view(kHeader);  // the pairs go to fields 100 to 115
     for (int i = 0; i < 8; ++i) f_.set(100 + i, pairAt(header, i + 1));
     if (header.size() >= 26) {
       f_.set(108, pairAt(header, 9));
@@ -79,7 +79,7 @@ class ApplianceProducer {
         const char* standard;
       } kByFirstCharacter[] = {{'6', "751"}, {'7', "601"}, {'8', "FT"},  {'9', "1010"},
                                {'A', "700"}, {'B', "805"}, {'C', "BS"}, {'D', "60974"}};
-      const std::string c = charAt(f_.view(kStandardByte), 1);
+      const std::string_view c = charAt(f_.view(kStandardByte), 1);
       for (const auto& s : kByFirstCharacter)
         if (!c.empty() && c[0] == s.c) f_.set(kStandard, s.standard);
     }

@@ -21,6 +21,14 @@ ProducerContext settingsContext() {
   return c;
 }
 
+// The settings, the guided test's answer and, when asked for, today's date.
+ProducerContext runContext(bool withDate) {
+  ProducerContext c = settingsContext();
+  c.printWithPower = g_printWithPower;
+  if (withDate) c.today = platform::clock().localTime();
+  return c;
+}
+
 }  // namespace
 
 void RunProducers(data::FieldTable& fields, const data::ParsedRecord& record, std::string_view version,
@@ -121,17 +129,15 @@ bool ProducersMayWrite(const data::ParsedRecord& record, std::string_view versio
 
 void SetPrintWithPower(bool yes) { g_printWithPower = yes; }
 
-ProducerContext CurrentContext() {
-  ProducerContext c = settingsContext();
-  c.printWithPower = g_printWithPower;
-  c.today = platform::clock().localTime();
-  return c;
-}
+ProducerContext CurrentContext() { return runContext(true); }
 
 void InstallFieldProducers() {
   data::setProducerHook(
       [](data::DataModel& model, const data::ParsedRecord& record) {
-        RunProducers(model.fields(), record, model.version(), CurrentContext());
+        // Only the guided test's LUXATOR 5 protocol shows today's date: the clock is not read for
+        // every record parsed.
+        const ProducerContext c = runContext(record.kind == data::kLx5 && app::settings().pmode == 1);
+        RunProducers(model.fields(), record, model.version(), c);
       },
       [](const data::ParsedRecord& record, std::string_view version, int field) {
         return ProducersMayWrite(record, version, field, settingsContext());

@@ -41,9 +41,9 @@ void ProduceLx5(data::FieldTable& table, const ProducerContext& context) {
     // Outside the guided test the order's test interval and the testers' "@" suffixes go.
     f.clear(312);
     for (int n : {3, 5, 7, 9, 13, 19}) {
-      std::string v = f.get(n);
-      size_t at = v.find('@');
-      if (at != std::string::npos) f.set(n, v.substr(0, at));
+      const std::string_view v = f.view(n);
+      const size_t at = v.find('@');
+      if (at != std::string_view::npos) f.set(n, v.substr(0, at));  // the table moves bytes within a slot
     }
   }
 }

@@ -37,13 +37,6 @@ std::string commasAsPoints(std::string_view text) {
 // A number read with comma as point, as the quotient and the number comparison read it.
 std::optional<double> plainNumber(std::string_view text) { return leadingNumber(commasAsPoints(text)); }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string_view truthText(bool condition) { return condition ? "1" : "0"; }
@@ -78,15 +71,15 @@ std::string numberPart(std::string_view text) {
   return out;
 }
 
-std::string charAt(std::string_view text, size_t i) {
+std::string_view charAt(std::string_view text, size_t i) {
   if (i < 1 || i > text.size()) return {};
-  return std::string(1, text[i - 1]);
+  return text.substr(i - 1, 1);
 }
 
-std::string pairAt(std::string_view text, size_t p) {
+std::string_view pairAt(std::string_view text, size_t p) {
   size_t start = 2 * (p - 1);
   if (p < 1 || start >= text.size()) return {};
-  return std::string(text.substr(start, 2));
+  return text.substr(start, 2);
 }
 
 std::optional<double> measuredValue(std::string_view text, bool nudge) {
@@ -130,22 +123,6 @@ bool sameNumber(std::string_view a, std::string_view b) {
   return x && y && *x == *y;
 }
 
-unsigned long hexValue(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && isBlank(text[i])) ++i;
-  if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) i += 2;
-  unsigned long v = 0;
-  for (int d; i < text.size() && (d = hexDigit(text[i])) >= 0; ++i)
-    if (v <= 0x0FFFFFFFUL) v = v * 16 + static_cast<unsigned long>(d);
-  return v;
-}
-
-bool bits(std::string_view text, unsigned long mask) { return (hexValue(text) & mask) != 0; }
-bool bitsEqual(std::string_view text, unsigned long mask, unsigned long expected) {
-  return (hexValue(text) & mask) == expected;
-}
-bool notHex(std::string_view text) { return hexValue(text) == 0; }
-
 std::string divide(std::string_view a, std::string_view b, int precision) {
   auto x = plainNumber(a), y = plainNumber(b);
   if (!x || !y) return "Err";
@@ -164,15 +141,6 @@ std::string divide(std::string_view a, std::string_view b, int precision) {
   std::string s = buf;
   while (!s.empty() && s.back() == '0') s.pop_back();
   return s;
-}
-
-std::string Fields::get(int n) const { return std::string(view(n)); }
-
-std::string_view Fields::view(int n) const { return inRange(n) ? table_.get(n) : std::string_view(); }
-
-void Fields::set(int n, std::string_view text) {
-  if (!inRange(n)) return;
-  table_.set(n, text);  // the table takes a view into itself (it moves, never copies, the bytes)
 }
 
 void Fields::limitCheck(int v, int l, int r, LimitKind kind) {

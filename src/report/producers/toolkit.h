@@ -34,10 +34,10 @@ std::string trim(std::string_view text);
 // "m", "k", "M" or "G" after spaces is kept (with one space before it); the rest is dropped.
 // "12.3 mOhm" gives "12.3 m", "230 V" gives "230".
 std::string numberPart(std::string_view text);
-// The i-th character (from 1), or "".
-std::string charAt(std::string_view text, size_t i);
-// The two characters of pair p (from 1) of a header: characters 2p-1 and 2p.
-std::string pairAt(std::string_view text, size_t p);
+// The i-th character (from 1), or "" (a view into the text).
+std::string_view charAt(std::string_view text, size_t i);
+// The two characters of pair p (from 1) of a header: characters 2p-1 and 2p (a view into the text).
+std::string_view pairAt(std::string_view text, size_t p);
 
 // A floating-point number at the start of the text as "%lf" reads it (a comma ends it), whatever
 // the locale; *used receives the characters taken.
@@ -55,14 +55,31 @@ bool less(std::string_view a, std::string_view b);
 bool sameNumber(std::string_view a, std::string_view b);
 
 // The text read as a hexadecimal number (leading blanks skipped, reading stops at the first
-// non-hex character, no digits at all reads as 0).
-unsigned long hexValue(std::string_view text);
+// non-hex character, no digits at all reads as 0). The appliances' producer reads its flag bytes
+// some seventy times a record, so this is inline.
+inline unsigned long hexValue(std::string_view text) {
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) <= 0x20) ++i;
+  if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) i += 2;
+  unsigned long v = 0;
+  for (int d; i < text.size() && (d = digit(text[i])) >= 0; ++i)
+    if (v <= 0x0FFFFFFFUL) v = v * 16 + static_cast<unsigned long>(d);
+  return v;
+}
 // Any bit of mask set.
-bool bits(std::string_view text, unsigned long mask);
+inline bool bits(std::string_view text, unsigned long mask) { return (hexValue(text) & mask) != 0; }
 // (value AND mask) == expected.
-bool bitsEqual(std::string_view text, unsigned long mask, unsigned long expected);
+inline bool bitsEqual(std::string_view text, unsigned long mask, unsigned long expected) {
+  return (hexValue(text) & mask) == expected;
+}
 // The value is 0, also when the text is not hexadecimal at all.
-bool notHex(std::string_view text);
+inline bool notHex(std::string_view text) { return hexValue(text) == 0; }
 
 // a / b (both read with comma as point), with the producers' precision of 1 decimal: "%.1f".
 // "Err" when an operand is unreadable or the quotient is not a finite number.
@@ -75,9 +92,12 @@ class Fields {
  public:
   explicit Fields(data::FieldTable& table) : table_(table) {}
 
-  std::string get(int n) const;
-  std::string_view view(int n) const;
-  void set(int n, std::string_view text);
+  std::string get(int n) const { return std::string(view(n)); }
+  std::string_view view(int n) const { return inRange(n) ? table_.get(n) : std::string_view(); }
+  // The table takes a view into itself (it moves, never copies, the bytes).
+  void set(int n, std::string_view text) {
+    if (inRange(n)) table_.set(n, text);
+  }
   void clear(int n) { set(n, ""); }
   void copy(int to, int from) { set(to, view(from)); }  // the table moves bytes within itself
   bool hasText(int n) const { return !view(n).empty(); }

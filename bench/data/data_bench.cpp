@@ -202,12 +202,38 @@ void SortRecordsTwoKeysWithHooks(benchmark::State& state) {
   app::session().options.batchDataFile.clear();
 }
 
+// One record parse with the producers and the value test installed, as every fill, sort and record
+// list parses (for information, no reference): the 0701 records above (29 fields, the appliances'
+// producer moving an older-layout record), the LUXATOR 5 ones, and the LUXATOR 5 demo records of the
+// list form (8 fields). Each iteration parses the next record.
+void ParseRecordWithHooks(benchmark::State& state) {
+  Headless headless;
+  report::valuetest::InstallValueTest();
+  const std::string path = state.range(0) == 2 ? std::string(TNV_SOURCE_DIR) + "/demodata/Luxator_Lager.pm"
+                                               : benchFile(state.range(0) == 1);
+  app::session().options.batchDataFile = path;
+  data::LoadDataFile(path);
+  data::DataModel& m = data::model();
+  const size_t count = m.recordCount();
+  size_t r = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(m.parseRecord(r));
+    if (++r == count) r = 0;
+  }
+  state.counters["records"] = static_cast<double>(count);
+  data::setProducerHook(nullptr);
+  data::setValueTestHook(nullptr);
+  report::SetValueTestHook(nullptr);
+  app::session().options.batchDataFile.clear();
+}
+
 BENCHMARK(ReadAndCountLines)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(LoadBatchJob)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(LoadWithRecordList)->Unit(benchmark::kMillisecond);
 BENCHMARK(StableSortOfExtractedKeys)->Arg(0)->Arg(1)->ArgName("lx5")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(SortRecordsTwoKeys)->Arg(0)->Arg(1)->ArgName("lx5")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(SortRecordsTwoKeysWithHooks)->Arg(0)->Arg(1)->ArgName("lx5")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(ParseRecordWithHooks)->Arg(0)->Arg(1)->Arg(2)->ArgName("records")->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

@@ -1,14 +1,41 @@
 #include "data/field_table.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "data/oem_text.h"
 
 namespace data {
+namespace {
+
+// Zeroes the 551 lengths or marks of a table, which every record parse does. memset of this size
+// becomes "rep stos", whose start costs more than these 35 stores.
+void zeroSlotBytes(std::uint8_t (&bytes)[kFieldSlots]) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (int at = 0; at + 16 <= kFieldSlots; at += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + at), zero);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + kFieldSlots - 16), zero);
+#else
+  std::memset(bytes, 0, sizeof bytes);
+#endif
+}
+
+}  // namespace
 
 FieldTable::FieldTable() {
   std::memset(text_, 0, sizeof text_);
   std::memset(length_, 0, sizeof length_);
   clearMarks();
 }
+
+void FieldTable::clear() {
+  zeroSlotBytes(length_);
+  lengthsUnknown_ = false;
+  clearMarks();
+}
+
+void FieldTable::clearMarks() { zeroSlotBytes(marks); }
 
 void FieldTable::setFromOem(int n, std::string_view oem) {
   if (!inRange(n)) return;

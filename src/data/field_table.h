@@ -57,12 +57,8 @@ struct FieldTable {
     if (inRange(n)) marks[n] = m;
   }
   // Every slot without text and without marks.
-  void clear() {
-    std::memset(length_, 0, sizeof length_);
-    lengthsUnknown_ = false;
-    clearMarks();
-  }
-  void clearMarks() { std::memset(marks, 0, sizeof marks); }
+  void clear();
+  void clearMarks();
   // The address the device driver library receives: every slot holds its text as a C string there,
   // and whatever the library writes is read back by the terminators until the next clear.
   char* slots();

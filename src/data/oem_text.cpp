@@ -54,35 +54,62 @@ constexpr std::array<unsigned char, 128> buildMirror() {
 }
 constexpr std::array<unsigned char, 128> kAnsiHigh = buildMirror();
 
-bool isOhmSign(unsigned char c) { return c == 0xEA || c == 0xA9; }
-
 }  // namespace
 
 unsigned char oemByteToAnsi(unsigned char c) { return c < 0x80 ? c : kOemHigh[c - 0x80]; }
 
 unsigned char ansiByteToOem(unsigned char c) { return c < 0x80 ? c : kAnsiHigh[c - 0x80]; }
 
-size_t oemValueToAnsi(std::string_view oem, char* out, size_t capacity) {
-  size_t total = 0;  // length of the whole converted value, also past the capacity
-  auto put = [&](unsigned char c) {
-    if (total < capacity) out[total] = static_cast<char>(c);
-    ++total;
-  };
-  // Printable ASCII stays as it is: most values are nothing else, and go over in one copy.
-  size_t plain = 0;
-  while (plain < oem.size() && static_cast<unsigned char>(oem[plain]) - 0x20u < 0x5Fu) ++plain;
-  std::memcpy(out, oem.data(), plain < capacity ? plain : capacity);
-  total = plain;
-  for (char ch : oem.substr(plain)) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (isOhmSign(c)) {
-      put('O'), put('h'), put('m');
-      continue;
-    }
-    c = oemByteToAnsi(c);
+namespace {
+
+// Each OEM byte as a value reads it: converted, control bytes (and 0x7F..0x9F except 0x80, 0x91,
+// 0x92) as spaces; 0 for the Ohm signs, which become three characters.
+constexpr std::array<unsigned char, 256> buildValueBytes() {
+  std::array<unsigned char, 256> t{};
+  for (int oem = 0; oem < 256; ++oem) {
+    unsigned char c = oem < 0x80 ? static_cast<unsigned char>(oem) : kOemHigh[oem - 0x80];
     bool control = c < 0x20 && c != '\t';
     bool c1 = c >= 0x7F && c <= 0x9F && c != 0x80 && c != 0x91 && c != 0x92;
-    put(control || c1 ? ' ' : c);
+    t[oem] = control || c1 ? ' ' : c;
+  }
+  t[0xEA] = t[0xA9] = 0;
+  return t;
+}
+constexpr std::array<unsigned char, 256> kValueBytes = buildValueBytes();
+
+}  // namespace
+
+size_t oemValueToAnsi(std::string_view oem, char* out, size_t capacity) {
+  const auto* p = reinterpret_cast<const unsigned char*>(oem.data());
+  const auto* const end = p + oem.size();
+  size_t total = 0;  // length of the whole converted value, also past the capacity
+  if (oem.size() <= capacity / 3) {
+    // Even a value of Ohm signs alone fits: no byte needs a look at the capacity. Most values
+    // (up to 83 bytes into a field) go this way, a table look-up a byte.
+    char* o = out;
+    for (; p < end; ++p) {
+      const unsigned char c = kValueBytes[*p];
+      if (c != 0) {
+        *o++ = static_cast<char>(c);
+      } else {
+        o[0] = 'O', o[1] = 'h', o[2] = 'm';
+        o += 3;
+      }
+    }
+    total = static_cast<size_t>(o - out);
+  } else {
+    auto put = [&](char c) {
+      if (total < capacity) out[total] = c;
+      ++total;
+    };
+    for (; p < end; ++p) {
+      const unsigned char c = kValueBytes[*p];
+      if (c != 0) {
+        put(static_cast<char>(c));
+      } else {
+        put('O'), put('h'), put('m');
+      }
+    }
   }
   // A trailing minus of the OEM value (never the result of a conversion) becomes a space.
   if (total >= 2 && total <= capacity && !oem.empty() && oem.back() == '-') out[total - 1] = ' ';

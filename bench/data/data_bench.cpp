@@ -233,7 +233,7 @@ BENCHMARK(LoadWithRecordList)->Unit(benchmark::kMillisecond);
 BENCHMARK(StableSortOfExtractedKeys)->Arg(0)->Arg(1)->ArgName("lx5")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(SortRecordsTwoKeys)->Arg(0)->Arg(1)->ArgName("lx5")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(SortRecordsTwoKeysWithHooks)->Arg(0)->Arg(1)->ArgName("lx5")->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(ParseRecordWithHooks)->Arg(0)->Arg(1)->Arg(2)->ArgName("records")->Unit(benchmark::kNanosecond);
+BENCHMARK(ParseRecordWithHooks)->Arg(0)->Arg(1)->Arg(2)->ArgName("records")->Iterations(1000000)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

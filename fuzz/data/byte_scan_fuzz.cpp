@@ -13,11 +13,12 @@ const char* lineEndByBytes(const char* p, const char* end) {
   return p;
 }
 
-const char* tokenEndByBytes(const char* p, const char* end, bool* control) {
+const char* tokenEndByBytes(const char* p, const char* end, bool* control, bool* high) {
   for (; p < end; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
     if (c == 0 || c == ';' || c == '\r' || c == '\n') return p;
     if (c < 0x20 && c != '\t') *control = true;
+    if (c >= 0x7F) *high = true;
   }
   return end;
 }
@@ -29,8 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* end = begin + size;
   for (const char* p = begin; p <= end; ++p) {
     if (data::findLineEnd(p, end) != lineEndByBytes(p, end)) std::abort();
-    bool a = false, b = false;
-    if (data::findTokenEnd(p, end, &a) != tokenEndByBytes(p, end, &b) || a != b) std::abort();
+    bool a = false, b = false, highA = false, highB = false, c = false;
+    if (data::findTokenEnd(p, end, &a, &highA) != tokenEndByBytes(p, end, &b, &highB) || a != b || highA != highB)
+      std::abort();
+    if (data::findTokenEnd(p, end, &c) != tokenEndByBytes(p, end, &b, &highB) || c != a) std::abort();
   }
   return 0;
 }

@@ -215,10 +215,10 @@ bool DataModel::tokenize(size_t index, int limit) {
   fields_.clear();
   const bool batch = inBatchDataFileJob();
   int highest = 0;
-  forEachToken(recordLine(index), [&](std::string_view token) {
+  forEachToken(recordLine(index), [&](std::string_view token, bool ascii) {
     auto t = parseToken(token);
     if (!t || t->number < 1 || t->number > limit) return;
-    fields_.setFromOem(t->number, t->value);
+    fields_.setFromOem(t->number, t->value, ascii);
     // The clear left every mark at 0; only a batch job's fields from 500 on are marked.
     if (batch && t->number >= 500) fields_.setMark(t->number, kMarkFromBatchFile);
     if (t->number > highest) highest = t->number;

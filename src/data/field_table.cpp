@@ -37,10 +37,19 @@ void FieldTable::clear() {
 
 void FieldTable::clearMarks() { zeroSlotBytes(marks); }
 
-void FieldTable::setFromOem(int n, std::string_view oem) {
+void FieldTable::setFromOem(int n, std::string_view oem, bool printable) {
   if (!inRange(n)) return;
   // The converted value holds no NUL: control bytes become spaces.
-  size_t length = oemValueToAnsi(oem, text_[n], kMaxValueLength);
+  size_t length;
+  if (printable) {
+    // The conversion keeps these bytes: only its cut and its trailing minus apply (a call to
+    // memcpy costs more here than a whole short value).
+    length = oem.size() < kMaxValueLength ? oem.size() : kMaxValueLength;
+    moveBytes(text_[n], oem.data(), length);
+    if (oem.size() >= 2 && oem.size() <= kMaxValueLength && oem.back() == '-') text_[n][length - 1] = ' ';
+  } else {
+    length = oemValueToAnsi(oem, text_[n], kMaxValueLength);
+  }
   text_[n][length] = '\0';
   length_[n] = static_cast<std::uint8_t>(length);
 }

@@ -49,8 +49,9 @@ struct FieldTable {
     text_[n][length] = '\0';
     length_[n] = static_cast<std::uint8_t>(length);
   }
-  // Field n becomes a value read from a data file (OEM bytes, converted to ANSI, cut to 250).
-  void setFromOem(int n, std::string_view oem);
+  // Field n becomes a value read from a data file (OEM bytes, converted to ANSI, cut to 250);
+  // printable: the value holds only bytes 0x20..0x7E and TAB, which the conversion keeps.
+  void setFromOem(int n, std::string_view oem, bool printable = false);
   bool isEmpty(int n) const { return get(n).empty(); }
   std::uint8_t mark(int n) const { return inRange(n) ? marks[n] : 0; }
   void setMark(int n, std::uint8_t m) {
@@ -72,11 +73,20 @@ struct FieldTable {
     const auto at = reinterpret_cast<std::uintptr_t>(p), first = reinterpret_cast<std::uintptr_t>(&text_[0][0]);
     return at - first < sizeof text_;
   }
-  // memmove without a call for the short texts that most fields hold: every byte is loaded before
-  // any is stored, so the source may overlap the destination.
+  // memmove without a call for the short texts that most fields hold (a call costs more than the
+  // copy of such a text): every byte is loaded before any is stored, so the source may overlap the
+  // destination.
   static void moveBytes(char* to, const char* from, size_t n) {
-    if (n > 16) {
+    if (n > 32) {
       std::memmove(to, from, n);
+    } else if (n > 16) {
+      struct Bytes16 {
+        char b[16];
+      } head, tail;
+      std::memcpy(&head, from, 16);
+      std::memcpy(&tail, from + n - 16, 16);
+      std::memcpy(to, &head, 16);
+      std::memcpy(to + n - 16, &tail, 16);
     } else if (n >= 8) {
       std::uint64_t head, tail;
       std::memcpy(&head, from, 8);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "data/byte_scan.h"
@@ -76,9 +77,15 @@ inline std::optional<Token> parseToken(std::string_view token) {
 // Calls fn(std::string_view token) for every token of a record line, in order. Bytes below 0x20
 // other than TAB are dropped, a token is cut at 260 bytes, and a separator (NUL or ';') ends a
 // token only when the token already has a character: a semicolon at the start of a token becomes
-// its first character. At most 100000 bytes of the line are read.
+// its first character. At most 100000 bytes of the line are read. A callback that takes a second
+// argument learns whether the token holds only bytes below 0x7F (which the OEM conversion keeps).
 template <typename Fn>
 void forEachToken(std::string_view line, Fn&& fn) {
+  constexpr bool tellsAscii = std::is_invocable_v<Fn, std::string_view, bool>;
+  auto give = [&fn](std::string_view token, bool ascii) {
+    if constexpr (tellsAscii) fn(token, ascii);
+    else fn(token);
+  };
   if (line.size() > kMaxRecordLength) line = line.substr(0, kMaxRecordLength);
   const char* p = line.data();
   const char* const end = p + line.size();
@@ -90,18 +97,18 @@ void forEachToken(std::string_view line, Fn&& fn) {
     // The token runs to the next separator after its first character; most tokens hold no control
     // byte and are handed over in place.
     const char* start = p++;
-    bool control = false;
-    p = findTokenEnd(p, end, &control);
+    bool control = false, high = static_cast<unsigned char>(*start) >= 0x7F;
+    p = findTokenEnd(p, end, &control, tellsAscii ? &high : nullptr);
     if (!control) {
       size_t len = static_cast<size_t>(p - start);
-      fn(std::string_view(start, len < kMaxTokenLength ? len : kMaxTokenLength));
+      give(std::string_view(start, len < kMaxTokenLength ? len : kMaxTokenLength), !high);
     } else {
       size_t len = 0;
       for (const char* q = start; q < p; ++q) {
         unsigned char c = static_cast<unsigned char>(*q);
         if ((c >= 0x20 || c == '\t') && len < kMaxTokenLength) copy[len++] = *q;
       }
-      fn(std::string_view(copy, len));
+      give(std::string_view(copy, len), !high);
     }
     if (p < end) ++p;  // the separator
   }

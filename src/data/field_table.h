@@ -42,9 +42,7 @@ struct FieldTable {
     if (!inRange(n)) return;
     size_t length = value.size() < kMaxValueLength ? value.size() : kMaxValueLength;
     // A text of the table holds no NUL; only one from elsewhere is searched.
-    if (length != 0 && !inTable(value.data()))
-      if (const void* nul = std::memchr(value.data(), '\0', length))
-        length = static_cast<size_t>(static_cast<const char*>(nul) - value.data());
+    if (length != 0 && !inTable(value.data())) length = lengthBeforeNul(value.data(), length);
     moveBytes(text_[n], value.data(), length);
     text_[n][length] = '\0';
     length_[n] = static_cast<std::uint8_t>(length);
@@ -69,6 +67,16 @@ struct FieldTable {
  private:
   static constexpr char kNoText[1] = {};
 
+  // The bytes before the first NUL among n; a short text is looked at without a call to memchr.
+  static size_t lengthBeforeNul(const char* p, size_t n) {
+    if (n > 32) {
+      const void* nul = std::memchr(p, '\0', n);
+      return nul ? static_cast<size_t>(static_cast<const char*>(nul) - p) : n;
+    }
+    for (size_t i = 0; i < n; ++i)
+      if (p[i] == '\0') return i;
+    return n;
+  }
   bool inTable(const char* p) const {
     const auto at = reinterpret_cast<std::uintptr_t>(p), first = reinterpret_cast<std::uintptr_t>(&text_[0][0]);
     return at - first < sizeof text_;

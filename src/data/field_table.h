@@ -88,25 +88,11 @@ struct FieldTable {
     if (n > 32) {
       std::memmove(to, from, n);
     } else if (n > 16) {
-      struct Bytes16 {
-        char b[16];
-      } head, tail;
-      std::memcpy(&head, from, 16);
-      std::memcpy(&tail, from + n - 16, 16);
-      std::memcpy(to, &head, 16);
-      std::memcpy(to + n - 16, &tail, 16);
+      moveHeadAndTail<16>(to, from, n);
     } else if (n >= 8) {
-      std::uint64_t head, tail;
-      std::memcpy(&head, from, 8);
-      std::memcpy(&tail, from + n - 8, 8);
-      std::memcpy(to, &head, 8);
-      std::memcpy(to + n - 8, &tail, 8);
+      moveHeadAndTail<8>(to, from, n);
     } else if (n >= 4) {
-      std::uint32_t head, tail;
-      std::memcpy(&head, from, 4);
-      std::memcpy(&tail, from + n - 4, 4);
-      std::memcpy(to, &head, 4);
-      std::memcpy(to + n - 4, &tail, 4);
+      moveHeadAndTail<4>(to, from, n);
     } else if (n != 0) {
       const char first = from[0], middle = from[n / 2], last = from[n - 1];
       to[0] = first;
@@ -114,6 +100,18 @@ struct FieldTable {
       to[n - 1] = last;
     }
   }
+  // n bytes (k to 2k) as their first and their last k, which overlap in the middle.
+  template <size_t k>
+  static void moveHeadAndTail(char* to, const char* from, size_t n) {
+    struct Chunk {
+      char bytes[k];
+    } head, tail;
+    std::memcpy(&head, from, k);
+    std::memcpy(&tail, from + n - k, k);
+    std::memcpy(to, &head, k);
+    std::memcpy(to + n - k, &tail, k);
+  }
+
   char text_[kFieldSlots][kSlotBytes];
   std::uint8_t length_[kFieldSlots];  // of each slot's text, unless lengthsUnknown_
   bool lengthsUnknown_ = false;       // the library had the slots' address since the last clear

@@ -247,7 +247,7 @@ void FormFiller::write(std::string_view text, size_t watchFrom, std::vector<std:
 }
 
 bool FormFiller::inPlainRun(const Token* t) const {
-  return t && t->isPlain() && !(pending_ && t->kind == TokenKind::Text);
+  return t && t->plain && !(pending_ && t->kind == TokenKind::Text);
 }
 
 void FormFiller::writePlain(const Token& t) {

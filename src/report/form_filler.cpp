@@ -588,9 +588,8 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
   if (s == 1 || s == 2) {
     if (plain.readable) FieldValueOf(src_, plain.field, recordFor(s), alignmentOn(), value);
     else value.value = kUnreadableCode;
-    const bool groupField = plain.groupField;
     EscapeRtfInto(value.value, run);
-    if (groupField && !value.value.empty() && groupChanged(value.field, value.value)) {
+    if (plain.groupField && !value.value.empty() && groupChanged(value.field, value.value)) {
       // This record starts the next pass: its value is cleared here like the rest of the pass,
       // and it is neither counted in the sums nor advanced past.
       groupChange_ = true;

@@ -713,7 +713,8 @@ FormFiller::Step FormFiller::otherRun(const Token& t, std::string_view& written,
     written = rewritten_;
     blockStartTpl_ = lastOpenTpl_;
     counterAtBlockStart_ = counter_;
-    if (!returning_) counterAtLastReturn_ = std::numeric_limits<int>::min();
+    // A block entered afresh has no pass before it; a second "##B" within a pass is no fresh entry.
+    if (!returning_ && repeatState_ != 1) counterAtLastReturn_ = std::numeric_limits<int>::min();
     returning_ = false;
     repeatState_ = 1;
   }

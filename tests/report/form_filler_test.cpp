@@ -412,6 +412,14 @@ TEST_F(FormFill, LaterPassesWriteWhatTheFirstPassWrites) {
   EXPECT_EQ(baba[1].find("Block"), std::string::npos) << baba[1];
 }
 
+TEST_F(FormFill, SecondBlockStartInAPassDoesNotLiftTheAdvanceCheck) {
+  auto src = test::devices({"A", "B", "C"});
+  // Each pass sets the counter back before its two "##B" and advances once: it never gets further
+  // than the pass before. The second "##B" of a pass must not forget how far that pass got.
+  EXPECT_EQ(fill("{\\rtf1 ##V701 {\\v #@=}{\\v #@!\\v ##B\\v ##B}{\\v #@(27,5+)}x{\\v ##C}}", src), "<failed>");
+  EXPECT_NE(shown().back().find("Kein Inkrementierzeichen"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace report
 

@@ -244,6 +244,7 @@ void DumpLog::flushLocked() {
 DumpLog& dumpLog() { return program().log; }
 
 void Log(const char* format, ...) {
+  if (!dumpLog().mayWrite()) return;
   va_list args;
   va_start(args, format);
   dumpLog().vprint(format, args);

@@ -3,6 +3,7 @@
 // banner and earlier runs are trimmed; in normal mode only the detail of the latest device command
 // stays in the file. The same printf-like function is handed to every library the program loads.
 #pragma once
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <mutex>
@@ -29,6 +30,9 @@ class DumpLog {
   const std::string& path() const { return path_; }
   void setEnabled(bool on) { enabled_ = on; }
   bool enabled() const { return enabled_ && !path_.empty(); }
+  // Whether a line could be written at all: Log() returns before formatting when not, so that the
+  // lines a fill notes for every record cost nothing while the log is off.
+  bool mayWrite() const { return enabled_; }
   void setFullMode(bool on) { fullMode_ = on; }
   bool fullMode() const { return fullMode_; }
 
@@ -58,7 +62,7 @@ class DumpLog {
 
   std::recursive_mutex mutex_;
   std::string path_;
-  bool enabled_ = false;
+  std::atomic<bool> enabled_{false};  // read without the lock by Log()'s early way out
   bool fullMode_ = false;
   std::string buffer_;
   size_t fill_ = 0;

@@ -18,6 +18,7 @@ class DataRecordSource : public RecordSource {
   int currentRecord() const override { return static_cast<int>(model_.currentRecord()); }
   void forgetCurrentRecord() override { model_.forgetCurrentRecord(); }
   std::string getField(int record, int field, size_t maxLength) override;
+  std::string_view fieldText(int record, int field) override;
 
   std::string field(int n) const override;
   void setField(int n, const std::string& text) override;

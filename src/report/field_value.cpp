@@ -45,12 +45,12 @@ class KeepCurrentRecord {
   std::array<unsigned, kFieldSlots> marks_{};
 };
 
-std::string valueOf(RecordSource& source, int record, const FieldCode& code) {
-  // Trimmed in place: a list reads this for every value of every record.
-  std::string value = source.getField(record, code.field, static_cast<size_t>(code.width));
-  size_t end = value.find_last_not_of(' ');
-  value.erase(end == std::string::npos ? 0 : end + 1);
-  value.erase(0, std::min(value.find_first_not_of(' '), value.size()));
+// The field cut to the code's width and trimmed, as a view into the field table: a list reads this
+// for every value of every record.
+std::string_view valueOf(RecordSource& source, int record, const FieldCode& code) {
+  std::string_view value = source.fieldText(record, code.field).substr(0, static_cast<size_t>(code.width));
+  while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
   return value;
 }
 
@@ -85,7 +85,8 @@ std::string extremeValue(RecordSource& source, const FieldCode& code) {
       bestRecord = r;
     }
   }
-  return bestRecord ? valueOf(source, bestRecord, code) : std::string();
+  // Copied before the current record comes back into the field table.
+  return bestRecord ? std::string(valueOf(source, bestRecord, code)) : std::string();
 }
 
 }  // namespace
@@ -111,16 +112,32 @@ bool ParseFieldCode(std::string_view text, FieldCode* code) {
 
 FieldResult FieldValue(RecordSource& source, std::string_view codeText, int record, bool align) {
   FieldResult result;
+  FieldValueInto(source, codeText, record, align, result);
+  return result;
+}
+
+bool ReadFieldCodeText(std::string_view codeText, FieldCode* code) {
   std::string_view text = codeText;
   if (text.starts_with("#@(")) text.remove_prefix(3);
   while (!text.empty() && (text[0] == 'P' || text[0] == 'R' || text[0] == 'S' || text[0] == '!'))
     text.remove_prefix(1);
+  return ParseFieldCode(text, code);
+}
+
+void FieldValueInto(RecordSource& source, std::string_view codeText, int record, bool align, FieldResult& result) {
   FieldCode code;
-  if (!ParseFieldCode(text, &code)) {
+  if (!ReadFieldCodeText(codeText, &code)) {
     result.value = kUnreadableCode;
-    return result;
+    result.field = 0;
+    result.marked = false;
+    return;
   }
+  FieldValueOf(source, code, record, align, result);
+}
+
+void FieldValueOf(RecordSource& source, const FieldCode& code, int record, bool align, FieldResult& result) {
   result.field = code.field;
+  result.marked = false;
   switch (code.form) {
     case '-': result.value = NearestValue(source, record, code.field, static_cast<size_t>(code.width)); break;
     case 'N':
@@ -132,7 +149,6 @@ FieldResult FieldValue(RecordSource& source, std::string_view codeText, int reco
       if (align) result.value = AlignValue(code.field, result.value);
       break;
   }
-  return result;
 }
 
 std::string NearestValue(RecordSource& source, int start, int field, size_t width) {

@@ -66,12 +66,25 @@ class FormFiller {
     std::vector<std::int64_t> positions;
   };
   enum class Step { Write, NextToken };
-  // A run of plain tokens as the writer lays it out from a column: a repeat block's later passes
+  // What a plain field code ("#@(12,20)", "#@(P12,30)", "#@(27,20+)", "#@(3)") says.
+  struct PlainCode {
+    std::uint64_t generation = 0;  // of the scanner's kept tokens; 0: not read
+    bool groupField = false;       // "P": a new value starts the next pass
+    bool advances = false;         // "+)": the record counter moves on after the value
+    int headerLine = -1;           // "#@(N)": line N of the company header
+    bool readable = false;
+    FieldCode field;
+    int sumField = 0;  // the field number written first, whose values the sums count
+  };
+  // c: the code's character after "#@(" (after "!", the one that follows it).
+  static PlainCode readPlainCode(std::string code, char c);
+  const PlainCode& plainCode();
+  // A run of plain tokens as the writer lays it out from column 0: a repeat block's later passes
   // put its bytes at once instead of writing its tokens one by one.
   struct PlainRun {
     std::uint64_t generation = 0;  // of the scanner's kept tokens; 0: not laid out
     size_t end = 0;                // index of the token after the run
-    int columnBefore = 0, columnAfter = 0;
+    int columnAfter = 0;           // it is laid out from column 0
     std::string bytes;
     std::int64_t lastOpenTpl = -1;  // the run's last group open, -1 when it has none
     std::int64_t lastOpenOffset = 0;
@@ -89,6 +102,8 @@ class FormFiller {
 
   void write(std::string_view text, size_t watchFrom = 0, std::vector<std::int64_t>* watch = nullptr);
   bool putPlainRun();
+  bool inPlainRun(const Token* t) const;
+  void writePlain(const Token& t);
   int status();
   int recordOfStatus1() const;  // 0-based
   int recordFor(int status) const;  // 1-based
@@ -134,6 +149,8 @@ class FormFiller {
   std::int64_t lastOpenBraceEnd_ = -1;
   bool pending_ = false;
   std::string codeText_;
+  size_t codeIndex_ = 0;  // of the field code run among the scanner's kept tokens
+  std::vector<PlainCode> plainCodes_;  // by that index
   int repeatState_ = 0;
   std::int64_t blockStartTpl_ = 0;
   int counterAtBlockStart_ = 0;
@@ -163,6 +180,7 @@ class FormFiller {
   // Reused for the runs a code rewrites, so that a pass allocates nothing for them.
   std::string value_;
   std::string rewritten_;
+  FieldResult fieldResult_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -228,53 +246,67 @@ void FormFiller::write(std::string_view text, size_t watchFrom, std::vector<std:
   if (!writer_.write(text, watchFrom, watch)) cannotWrite();
 }
 
+bool FormFiller::inPlainRun(const Token* t) const {
+  return t && t->plain && !(pending_ && t->kind == TokenKind::Text);
+}
+
+void FormFiller::writePlain(const Token& t) {
+  if (t.kind == TokenKind::GroupOpen) {
+    lastOpenTpl_ = t.start;
+    lastOpenWrite_ = writer_.position();
+    lastOpenBraceEnd_ = lastOpenWrite_ + 1;
+  }
+  write(t.text);
+}
+
 bool FormFiller::putPlainRun() {
   // The token next() gave last is plain. A run goes up to the next token that is not, or, while a
   // value run is due, up to the next text run; a closing brace ends a sort block's entry.
   const size_t first = scanner_.lastIndex();
-  const Token* next = scanner_.kept(first + 1);
-  if (sortState_ == 3 || !next || !next->isPlain() || (pending_ && next->kind == TokenKind::Text)) return false;
-  const size_t slot = 2 * first + (pending_ ? 1 : 0);
-  if (plainRuns_.size() <= slot) plainRuns_.resize(slot + 1);
-  PlainRun& run = plainRuns_[slot];
-  if (run.generation != scanner_.generation() || run.columnBefore != writer_.column()) {
-    run.generation = scanner_.generation();
-    run.columnBefore = writer_.column();
-    run.bytes.clear();
-    run.lastOpenTpl = -1;
-    int column = run.columnBefore;
-    size_t k = first;
-    for (const Token* t; (t = scanner_.kept(k)) && t->isPlain() && !(pending_ && t->kind == TokenKind::Text); ++k) {
-      if (t->kind == TokenKind::GroupOpen) {
-        run.lastOpenTpl = t->start;
-        run.lastOpenOffset = static_cast<std::int64_t>(run.bytes.size());
+  if (sortState_ == 3 || !inPlainRun(scanner_.kept(first + 1))) return false;
+  // How a run is laid out depends on the column it starts at only up to its first line end (the
+  // brace after a value ends the line): those tokens are written one by one, the rest of the run
+  // is laid out from column 0 once and put at once on every later pass.
+  size_t k = first;
+  for (const Token* t; writer_.column() != 0 && inPlainRun(t = scanner_.kept(k)); ++k) writePlain(*t);
+  if (inPlainRun(scanner_.kept(k))) {
+    const size_t slot = 2 * k + (pending_ ? 1 : 0);
+    if (plainRuns_.size() <= slot) plainRuns_.resize(slot + 1);
+    PlainRun& run = plainRuns_[slot];
+    if (run.generation != scanner_.generation()) {
+      run.generation = scanner_.generation();
+      run.bytes.clear();
+      run.lastOpenTpl = -1;
+      int column = 0;
+      size_t end = k;
+      for (const Token* t; inPlainRun(t = scanner_.kept(end)); ++end) {
+        if (t->kind == TokenKind::GroupOpen) {
+          run.lastOpenTpl = t->start;
+          run.lastOpenOffset = static_cast<std::int64_t>(run.bytes.size());
+        }
+        column = ReportWriter::layOut(t->text, column, run.bytes);
       }
-      column = ReportWriter::layOut(t->text, column, run.bytes);
+      run.end = end;
+      run.columnAfter = column;
     }
-    run.end = k;
-    run.columnAfter = column;
+    if (run.lastOpenTpl >= 0) {
+      lastOpenTpl_ = run.lastOpenTpl;
+      lastOpenWrite_ = writer_.position() + run.lastOpenOffset;
+      lastOpenBraceEnd_ = lastOpenWrite_ + 1;
+    }
+    if (!writer_.putLaidOut(run.bytes, run.columnAfter)) cannotWrite();
+    k = run.end;
   }
-  if (run.lastOpenTpl >= 0) {
-    lastOpenTpl_ = run.lastOpenTpl;
-    lastOpenWrite_ = writer_.position() + run.lastOpenOffset;
-    lastOpenBraceEnd_ = lastOpenWrite_ + 1;
-  }
-  if (!writer_.putLaidOut(run.bytes, run.columnAfter)) cannotWrite();
-  scanner_.skipKeptTo(run.end);
+  scanner_.skipKeptTo(k);
   return true;
 }
 
 void FormFiller::mainLoop() {
   for (;;) {
     const Token& t = scanner_.next();
-    if (t.isPlain() && !(pending_ && t.kind == TokenKind::Text) && putPlainRun()) continue;
+    if (inPlainRun(&t) && putPlainRun()) continue;
     switch (t.kind) {
-      case TokenKind::GroupOpen:
-        lastOpenTpl_ = t.start;
-        lastOpenWrite_ = writer_.position();
-        write(t.text);
-        lastOpenBraceEnd_ = lastOpenWrite_ + 1;
-        break;
+      case TokenKind::GroupOpen: writePlain(t); break;
       case TokenKind::GroupClose:
         write(t.text);
         if (sortState_ == 3) {
@@ -388,6 +420,7 @@ void FormFiller::fieldCodeRun(const Token& t) {
     if (req_.progress && req_.progress->pump()) refuse(app::kMbExclamation, msg::kRtfStopped);
   }
   codeText_ = t.text.substr(static_cast<size_t>(t.codeAt[kFieldCode]), kMaxCodeText);
+  codeIndex_ = scanner_.lastIndex();
   pending_ = true;
 }
 
@@ -420,6 +453,37 @@ bool FormFiller::groupChanged(int field, const std::string& value) {
   return false;
 }
 
+FormFiller::PlainCode FormFiller::readPlainCode(std::string code, char c) {
+  PlainCode plain;
+  if (c == 'P') {
+    code.erase(3, 1);
+    plain.groupField = true;
+    c = code.size() > 3 ? code[3] : 0;
+  }
+  if (code.size() > 7 && code[code.size() - 2] == '+') {
+    code[code.size() - 2] = ')';
+    code.pop_back();
+    plain.advances = true;
+  }
+  if (isDigit(c) && code.size() == 5 && code[4] == ')') {
+    plain.headerLine = c - '0';
+    return plain;
+  }
+  plain.readable = ReadFieldCodeText(code, &plain.field);
+  plain.sumField = leadingFieldNumber(code);
+  return plain;
+}
+
+const FormFiller::PlainCode& FormFiller::plainCode() {
+  if (plainCodes_.size() <= codeIndex_) plainCodes_.resize(codeIndex_ + 1);
+  PlainCode& plain = plainCodes_[codeIndex_];
+  if (plain.generation != scanner_.generation()) {
+    plain = readPlainCode(codeText_, codeText_.size() > 3 ? codeText_[3] : 0);
+    plain.generation = scanner_.generation();
+  }
+  return plain;
+}
+
 void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int64_t>*& watch, size_t& watchFrom) {
   pending_ = false;
   if (t.hasCode) fault(fault::kCodeInValueRun);
@@ -428,7 +492,8 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
   size_t runLength = t.text.size();
   char c = code.size() > 3 ? code[3] : 0;
 
-  if (c == '!') {
+  const bool afterBang = c == '!';
+  if (afterBang) {
     size_t i = 4;
     int n = 0;
     while (i < code.size() && isDigit(code[i]) && n <= kMaxField) n = n * 10 + (code[i++] - '0');
@@ -508,28 +573,23 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
     default: break;
   }
 
-  // The plain forms.
-  bool groupField = false;
-  if (c == 'P') {
-    code.erase(3, 1);
-    groupField = true;
-    c = code.size() > 3 ? code[3] : 0;
-  }
-  bool advancing = false;
-  if (code.size() > 7 && code[code.size() - 2] == '+') {
-    code[code.size() - 2] = ')';
-    code.pop_back();
-    if (!groupChange_) advancing = true;
-  }
-  if (isDigit(c) && code.size() == 5 && code[4] == ')') {
-    EscapeRtfInto(header_[static_cast<size_t>(c - '0')], run);
+  // The plain forms. A code of the template is read once; one that "!" rewrote, each time.
+  PlainCode fresh;
+  const PlainCode& plain = afterBang ? (fresh = readPlainCode(code, c)) : plainCode();
+  const bool advancing = plain.advances && !groupChange_;
+  if (plain.headerLine >= 0) {
+    EscapeRtfInto(header_[static_cast<size_t>(plain.headerLine)], run);
     return;
   }
-  FieldResult value;
+  FieldResult& value = fieldResult_;
+  value.value.clear();
+  value.field = 0;
+  value.marked = false;
   if (s == 1 || s == 2) {
-    value = FieldValue(src_, code, recordFor(s), alignmentOn());
+    if (plain.readable) FieldValueOf(src_, plain.field, recordFor(s), alignmentOn(), value);
+    else value.value = kUnreadableCode;
     EscapeRtfInto(value.value, run);
-    if (groupField && !value.value.empty() && groupChanged(value.field, value.value)) {
+    if (plain.groupField && !value.value.empty() && groupChanged(value.field, value.value)) {
       // This record starts the next pass: its value is cleared here like the rest of the pass,
       // and it is neither counted in the sums nor advanced past.
       groupChange_ = true;
@@ -542,7 +602,7 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
     run.clear();
   }
   if (s != 4) {
-    int n = leadingFieldNumber(code);
+    int n = plain.sumField;
     if (n) {
       sums_[static_cast<size_t>(n)] += leadingNumber(run);
       takeSortKeys(n, run);
@@ -653,7 +713,8 @@ FormFiller::Step FormFiller::otherRun(const Token& t, std::string_view& written,
     written = rewritten_;
     blockStartTpl_ = lastOpenTpl_;
     counterAtBlockStart_ = counter_;
-    if (!returning_) counterAtLastReturn_ = std::numeric_limits<int>::min();
+    // A block entered afresh has no pass before it; a second "##B" within a pass is no fresh entry.
+    if (!returning_ && repeatState_ != 1) counterAtLastReturn_ = std::numeric_limits<int>::min();
     returning_ = false;
     repeatState_ = 1;
   }

@@ -25,6 +25,12 @@ std::string MemoryRecordSource::getField(int record, int field, size_t maxLength
   return table_[static_cast<size_t>(field)].substr(0, maxLength);
 }
 
+std::string_view MemoryRecordSource::fieldText(int record, int field) {
+  if (field < 0 || field > kMaxField) return {};
+  if (record - 1 != current_) parseRecord(record - 1);
+  return table_[static_cast<size_t>(field)];
+}
+
 std::string MemoryRecordSource::field(int n) const {
   return n >= 0 && n <= kMaxField ? table_[static_cast<size_t>(n)] : std::string();
 }

@@ -28,6 +28,7 @@ class MemoryRecordSource : public RecordSource {
   int currentRecord() const override { return current_; }
   void forgetCurrentRecord() override { current_ = -1; }
   std::string getField(int record, int field, size_t maxLength) override;
+  std::string_view fieldText(int record, int field) override;
 
   std::string field(int n) const override;
   void setField(int n, const std::string& text) override;

@@ -4,6 +4,7 @@
 // The data model offers this through an adapter; tests use the in-memory source.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -50,6 +51,9 @@ class RecordSource {
   // Field text of record (1-based), cut to maxLength; parses the record first unless it is the
   // current one. Fields outside 0..550 read as empty.
   virtual std::string getField(int record, int field, size_t maxLength) = 0;
+  // The same field text as a view into the field table, which holds until the next parse or
+  // change of the table: a list reads every value of every record this way, without a copy.
+  virtual std::string_view fieldText(int record, int field) = 0;
 
   // The field table of the current record.
   virtual std::string field(int n) const = 0;

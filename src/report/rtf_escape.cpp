@@ -1,6 +1,7 @@
 #include "report/rtf_escape.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 namespace report {
@@ -37,16 +38,19 @@ std::string EscapeRtf(std::string_view value) {
   return out;
 }
 
+// The bytes a value keeps as they are: printable ASCII but the braces and the backslash.
+constexpr std::array<bool, 256> kPlainByte = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<size_t>(c)] = c != '{' && c != '}' && c != '\\';
+  return plain;
+}();
+
 void EscapeRtfInto(std::string_view value, std::string& out) {
   static const char kHex[] = "0123456789abcdef";
   out.clear();
   // Most values are plain printable text: taken whole, when the whole fits.
   size_t plain = 0;
-  while (plain < value.size()) {
-    unsigned char c = static_cast<unsigned char>(value[plain]);
-    if (c < 0x20 || c >= 0x7F || c == '{' || c == '}' || c == '\\') break;
-    ++plain;
-  }
+  while (plain < value.size() && kPlainByte[static_cast<unsigned char>(value[plain])]) ++plain;
   plain = std::min(plain, kMaxEscaped);
   out.append(value.data(), plain);
   for (unsigned char c : value.substr(plain)) {

@@ -11,6 +11,16 @@ bool isLetterOrDigit(int c) {
 bool isWordByte(int c) { return isLetterOrDigit(c) || c == '-' || c == ','; }
 bool isSkipped(int c) { return c == '\r' || c == '\n' || c == 0; }
 
+bool isPlain(const Token& t) {
+  switch (t.kind) {
+    case TokenKind::GroupOpen:
+    case TokenKind::GroupClose: return true;
+    case TokenKind::ControlWord: return !t.text.starts_with("\\uldb");
+    case TokenKind::Text: return (t.codeBits & ~(std::uint64_t{1} << kEndMarker)) == 0;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 void findCodes(Token& token) {
@@ -61,6 +71,7 @@ std::int64_t TemplateScanner::position() const {
 
 const Token& TemplateScanner::scanNext() {
   tape_.push_back(scan());
+  tape_.back().plain = isPlain(tape_.back());
   after_.push_back(bytePosition());
   cursor_ = tape_.size();
   return tape_.back();

@@ -28,19 +28,11 @@ struct Token {
   std::array<std::int16_t, kCodeCount> codeAt{};
   std::uint64_t codeBits = 0;  // bit c set when code c is present: one test per question
   bool hasCode = false;
+  // The filler writes the token as it stands wherever it is (outside a value run): a group brace,
+  // a control word other than a value test mark, a text run with no code but end markers.
+  bool plain = false;
 
   bool has(Code c) const { return (codeBits >> c) & 1u; }
-  // A token the filler writes as it stands wherever it is (outside a value run): a group brace, a
-  // control word other than a value test mark, a text run with no code but end markers.
-  bool isPlain() const {
-    switch (kind) {
-      case TokenKind::GroupOpen:
-      case TokenKind::GroupClose: return true;
-      case TokenKind::ControlWord: return !text.starts_with("\\uldb");
-      case TokenKind::Text: return (codeBits & ~(std::uint64_t{1} << kEndMarker)) == 0;
-      default: return false;
-    }
-  }
   bool isText() const { return kind == TokenKind::Text || kind == TokenKind::Mixed; }
 };
 

@@ -121,6 +121,35 @@ TEST_F(ReportWriterTest, StepBackAndOverwriteWorkOnBothSidesOfAWriteOut) {
   EXPECT_EQ(finish(), "{0}Z");
 }
 
+TEST_F(ReportWriterTest, LaidOutRunsPutWhatWritingTokenByTokenWrites) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"}", "{", "\\b ", "Ger\\'e4t: ", "}"},
+      {std::string(150, 'a'), "{", std::string(120, 'b') + "\\'fc" + std::string(90, 'c'), "\\par "},
+      {"", "\\tab ", std::string(99, 'd'), "{"},
+  };
+  for (const auto& run : runs)
+    for (int column : {0, 1, 40, 99, 150, 199}) {
+      ReportWriter byToken, laidOut;
+      ASSERT_TRUE(byToken.open(path_ + ".a"));
+      ASSERT_TRUE(laidOut.open(path_ + ".b"));
+      const std::string lead(static_cast<size_t>(column), 'x');  // no line end below column 200
+      byToken.write(lead);
+      laidOut.write(lead);
+      std::string bytes;
+      int after = laidOut.column();
+      for (const auto& token : run) {
+        byToken.write(token);
+        after = ReportWriter::layOut(token, after, bytes);
+      }
+      laidOut.putLaidOut(bytes, after);
+      EXPECT_EQ(laidOut.column(), byToken.column()) << column;
+      EXPECT_EQ(laidOut.position(), byToken.position()) << column;
+      ASSERT_TRUE(byToken.close());
+      ASSERT_TRUE(laidOut.close());
+      EXPECT_EQ(test::readAll(path_ + ".b"), test::readAll(path_ + ".a")) << column << " " << run.front();
+    }
+}
+
 TEST(RtfEscape, Values) {
   EXPECT_EQ(EscapeRtf("M\xfcller"), "M\\'fcller");
   EXPECT_EQ(EscapeRtf("a{b}c\\d"), "a\\{b\\}c\\\\d");

@@ -5,7 +5,9 @@
 // - the load with the record list filled and taken, as the desktop does (for information);
 // - the record sort against std::stable_sort of the same keys, extraction included on both sides:
 //   the reference finds the two fields in each line with plain string searches; with the
-//   producers installed also on the same fields as LUXATOR 5 records.
+//   producers installed also on the same fields as LUXATOR 5 records;
+// - one record parse with the producers and the value test installed, per kind of record (no
+//   reference: nanoseconds a record).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -264,11 +264,14 @@ bool FormFiller::putPlainRun() {
   // value run is due, up to the next text run; a closing brace ends a sort block's entry.
   const size_t first = scanner_.lastIndex();
   if (sortState_ == 3 || !inPlainRun(scanner_.kept(first + 1))) return false;
-  // How a run is laid out depends on the column it starts at only up to its first line end (the
-  // brace after a value ends the line): those tokens are written one by one, the rest of the run
-  // is laid out from column 0 once and put at once on every later pass.
+  // How a run is laid out depends on the column it starts at only up to its first line end: those
+  // tokens are written one by one, the rest of the run is laid out from column 0 once and put at
+  // once on every later pass. A run that starts with the brace after a value ends its first line
+  // alike from every column, so it goes whole.
   size_t k = first;
-  for (const Token* t; writer_.column() != 0 && inPlainRun(t = scanner_.kept(k)); ++k) writePlain(*t);
+  for (const Token* t; writer_.column() != 0 && inPlainRun(t = scanner_.kept(k)) && !ReportWriter::laysOutAlike(t->text);
+       ++k)
+    writePlain(*t);
   if (inPlainRun(scanner_.kept(k))) {
     const size_t slot = 2 * k + (pending_ ? 1 : 0);
     if (plainRuns_.size() <= slot) plainRuns_.resize(slot + 1);

@@ -63,6 +63,11 @@ class ReportWriter {
     layOutPieces(text, column, [&](std::string_view bytes, size_t) { out.append(bytes); });
     return column;
   }
+  // Whether text is laid out alike from every column a write starts at (0 to 99): written whole
+  // and followed by a line end, as a closing brace is.
+  static bool laysOutAlike(std::string_view text) {
+    return !text.empty() && text.size() <= static_cast<size_t>(kLineLimit) && text.back() == '}';
+  }
   bool putLaidOut(std::string_view bytes, int columnAfter) {
     put(bytes);
     column_ = columnAfter;

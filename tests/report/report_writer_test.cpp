@@ -150,6 +150,28 @@ TEST_F(ReportWriterTest, LaidOutRunsPutWhatWritingTokenByTokenWrites) {
     }
 }
 
+TEST(ReportWriterLayout, ARunThatStartsWithABraceIsLaidOutAlikeFromEveryColumn) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"}", "{", "\\b ", std::string(150, 'a'), "}"},
+      {std::string(99, 'b') + "}", "\\par ", std::string(120, 'c')},
+  };
+  for (const auto& run : runs) {
+    ASSERT_TRUE(ReportWriter::laysOutAlike(run.front()));
+    std::string fromZero;
+    int after = 0;
+    for (const auto& token : run) after = ReportWriter::layOut(token, after, fromZero);
+    for (int column = 0; column <= ReportWriter::kBreakAfter; ++column) {
+      std::string bytes;
+      int at = column;
+      for (const auto& token : run) at = ReportWriter::layOut(token, at, bytes);
+      EXPECT_EQ(bytes, fromZero) << column;
+      EXPECT_EQ(at, after) << column;
+    }
+  }
+  EXPECT_FALSE(ReportWriter::laysOutAlike(std::string(100, 'x') + "}"));  // cut past column 99
+  EXPECT_FALSE(ReportWriter::laysOutAlike("{"));
+}
+
 TEST(RtfEscape, Values) {
   EXPECT_EQ(EscapeRtf("M\xfcller"), "M\\'fcller");
   EXPECT_EQ(EscapeRtf("a{b}c\\d"), "a\\{b\\}c\\\\d");

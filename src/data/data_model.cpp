@@ -399,11 +399,14 @@ void DataModel::giveAutomaticNumber(size_t index, int kind) {
 }
 
 std::string DataModel::getField(long recordNo, int field, size_t maxLength) {
+  return std::string(fieldText(recordNo, field).substr(0, maxLength));
+}
+
+std::string_view DataModel::fieldText(long recordNo, int field) {
   if (field < 0 || field > kMaxFieldNumber) return {};
   if (recordNo < 1 || static_cast<size_t>(recordNo) > records_.size()) return {};
   if (current_ != recordNo - 1) parseRecord(static_cast<size_t>(recordNo - 1));
-  std::string_view text = fields_.get(field);
-  return std::string(text.substr(0, maxLength));
+  return fields_.get(field);
 }
 
 NumericValue DataModel::getNumber(long recordNo, int field) {

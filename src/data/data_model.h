@@ -148,6 +148,8 @@ class DataModel {
   // record is parsed first unless it is the one in the field table. "" for a field outside
   // 0..550 or a record that does not exist.
   std::string getField(long recordNo, int field, size_t maxLength = kMaxValueLength);
+  // The same as a view into the field table, valid until the next parse or change of the table.
+  std::string_view fieldText(long recordNo, int field);
   // Get number: Get field read as a number (a leading "<" or ">" leaves the field).
   NumericValue getNumber(long recordNo, int field);
   // Forget current record: the next Get field parses again.

@@ -14,11 +14,7 @@ std::string DataRecordSource::getField(int record, int field, size_t maxLength) 
   return model_.getField(record, field, maxLength);
 }
 
-std::string_view DataRecordSource::fieldText(int record, int field) {
-  if (field < 0 || field > kMaxField || record < 1 || record > recordCount()) return {};
-  if (currentRecord() != record - 1) parseRecord(record - 1);
-  return model_.fields().get(field);
-}
+std::string_view DataRecordSource::fieldText(int record, int field) { return model_.fieldText(record, field); }
 
 std::string DataRecordSource::field(int n) const { return std::string(model_.fields().get(n)); }
 

@@ -112,7 +112,9 @@ bool ParseFieldCode(std::string_view text, FieldCode* code) {
 
 FieldResult FieldValue(RecordSource& source, std::string_view codeText, int record, bool align) {
   FieldResult result;
-  FieldValueInto(source, codeText, record, align, result);
+  FieldCode code;
+  if (!ReadFieldCodeText(codeText, &code)) result.value = kUnreadableCode;
+  else FieldValueOf(source, code, record, align, result);
   return result;
 }
 
@@ -122,17 +124,6 @@ bool ReadFieldCodeText(std::string_view codeText, FieldCode* code) {
   while (!text.empty() && (text[0] == 'P' || text[0] == 'R' || text[0] == 'S' || text[0] == '!'))
     text.remove_prefix(1);
   return ParseFieldCode(text, code);
-}
-
-void FieldValueInto(RecordSource& source, std::string_view codeText, int record, bool align, FieldResult& result) {
-  FieldCode code;
-  if (!ReadFieldCodeText(codeText, &code)) {
-    result.value = kUnreadableCode;
-    result.field = 0;
-    result.marked = false;
-    return;
-  }
-  FieldValueOf(source, code, record, align, result);
 }
 
 void FieldValueOf(RecordSource& source, const FieldCode& code, int record, bool align, FieldResult& result) {

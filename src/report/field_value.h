@@ -28,8 +28,7 @@ struct FieldResult {
 // The value for a whole code text ("#@(12,20)", "#@(-27,20)", "#@(P12,30)"...), for the record
 // (1-based) that the record counter designates. align: the protocol fill's column alignment.
 FieldResult FieldValue(RecordSource& source, std::string_view codeText, int record, bool align);
-// The same into a result whose storage is reused, and from a code already read.
-void FieldValueInto(RecordSource& source, std::string_view codeText, int record, bool align, FieldResult& result);
+// The same from a code already read, into a result whose storage is reused.
 void FieldValueOf(RecordSource& source, const FieldCode& code, int record, bool align, FieldResult& result);
 // Reads a whole code text: "#@(" and the prefixes "P", "R", "S" and "!" are skipped.
 bool ReadFieldCodeText(std::string_view codeText, FieldCode* code);

@@ -87,6 +87,13 @@ TEST(ProducerToolkit, HexadecimalFlagBytes) {
   EXPECT_TRUE(notHex(""));
   EXPECT_FALSE(notHex("0A"));
   EXPECT_FALSE(bits("S-", 0xFF));  // not hexadecimal: no bit set
+  // Two digits as the header gives them, and every other reading of the same rule.
+  struct Case {
+    const char* text;
+    unsigned long value;
+  } cases[] = {{"0A", 0x0A}, {"ff", 0xFF}, {"0x", 0},      {"x1", 0},        {"1x", 1},    {" A", 0x0A},
+               {"A ", 0x0A}, {"0x1F", 0x1F}, {" 0X2", 2}, {"12345", 0x12345}, {"1G", 1}, {"FFFFFFFFFF", 0xFFFFFFFF}};
+  for (const auto& c : cases) EXPECT_EQ(hexValue(c.text), c.value) << c.text;
 }
 
 TEST(ProducerToolkit, DivideWithItsFormatsAndErr) {

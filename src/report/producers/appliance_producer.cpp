@@ -334,13 +334,16 @@ class ApplianceProducer {
   // 10. Power, current and energy values get their units: "2500." becomes "2500W".
   void units() {
     for (int n = 200; n <= 209; ++n) {
-      std::string v = f_.get(n);
+      std::string_view v = f_.view(n);
       if (v.empty() || v.size() >= 20) continue;
       char last = v.back();
       if (!((last >= '0' && last <= '9') || last == '.')) continue;
-      if (last == '.') v.pop_back();
-      v += n == 200 ? "W" : n == 202 ? "A" : n == 203 ? "kWh" : "";
-      f_.set(n, v);
+      if (last == '.') v.remove_suffix(1);
+      const std::string_view unit = n == 200 ? "W" : n == 202 ? "A" : n == 203 ? "kWh" : "";
+      char text[24];
+      v.copy(text, v.size());
+      unit.copy(text + v.size(), unit.size());
+      f_.set(n, std::string_view(text, v.size() + unit.size()));
     }
   }
 

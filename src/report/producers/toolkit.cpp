@@ -34,26 +34,37 @@ std::string commasAsPoints(std::string_view text) {
   return s;
 }
 
-// A number read with comma as point, as the quotient and the number comparison read it.
-std::optional<double> plainNumber(std::string_view text) { return leadingNumber(commasAsPoints(text)); }
+// A number read with comma as point, as the quotient and the number comparison read it. The
+// producers ask this of short field texts many times a record: a text without a comma is read in
+// place, one with a comma from a copy on the stack.
+std::optional<double> plainNumber(std::string_view text) {
+  if (text.find(',') == std::string_view::npos) return leadingNumber(text);
+  char copy[data::kSlotBytes];
+  if (text.size() > sizeof copy) return leadingNumber(commasAsPoints(text));
+  for (size_t i = 0; i < text.size(); ++i) copy[i] = text[i] == ',' ? '.' : text[i];
+  return leadingNumber(std::string_view(copy, text.size()));
+}
 
 }  // namespace
 
 std::string_view truthText(bool condition) { return condition ? "1" : "0"; }
 
 bool isTrue(std::string_view text) {
-  std::string t = trim(text);
+  const std::string_view t = trimmedView(text);
   if (t.empty()) return false;
+  if (t.size() == 1 && isDigit(t[0])) return t[0] != '0';  // the truth texts themselves
   auto v = plainNumber(t);
   return !(v && *v == 0.0);
 }
 
-std::string trim(std::string_view text) {
+std::string_view trimmedView(std::string_view text) {
   size_t b = 0, e = text.size();
   while (b < e && isBlank(text[b])) ++b;
   while (e > b && isBlank(text[e - 1])) --e;
-  return std::string(text.substr(b, e - b));
+  return text.substr(b, e - b);
 }
+
+std::string trim(std::string_view text) { return std::string(trimmedView(text)); }
 
 std::string numberPart(std::string_view text) {
   size_t i = 0;
@@ -83,21 +94,24 @@ std::string_view pairAt(std::string_view text, size_t p) {
 }
 
 std::optional<double> measuredValue(std::string_view text, bool nudge) {
-  std::string t = trim(text.substr(0, 49));
+  std::string_view t = trimmedView(text.substr(0, 49));
   char sign = 0;
   if (!t.empty() && (t[0] == '>' || t[0] == '<')) {
     sign = t[0];
-    t.erase(0, 1);
+    t.remove_prefix(1);
   }
-  t = commasAsPoints(t);
+  if (t.empty()) return std::nullopt;
+  char copy[49];  // with commas as points
+  for (size_t k = 0; k < t.size(); ++k) copy[k] = t[k] == ',' ? '.' : t[k];
+  const std::string_view number(copy, t.size());
   size_t used = 0;
-  auto v = leadingNumber(t, &used);
+  auto v = leadingNumber(number, &used);
   if (!v || !std::isfinite(*v)) return std::nullopt;
   double value = *v;
   size_t i = used;
-  while (i < t.size() && isBlank(t[i])) ++i;
-  if (i < t.size()) {
-    switch (t[i]) {
+  while (i < number.size() && isBlank(number[i])) ++i;
+  if (i < number.size()) {
+    switch (number[i]) {
       case 'n': value *= 1e-9; break;
       case 'm': value *= 1e-3; break;
       case 'k': value *= 1e3; break;

@@ -2,6 +2,7 @@
 // record in the field table, the truth texts "1" and "0", number parts, measured values with their
 // "<" and ">" nudges, hexadecimal flag bytes, quotients and the limit check.
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ bool isTrue(std::string_view text);
 
 // Bytes up to 0x20 removed at both ends.
 std::string trim(std::string_view text);
+// The same as a view into the text.
+std::string_view trimmedView(std::string_view text);
 // Leading bytes up to 0x20 skipped, then the run of digits, "-", ".", ">" and "<"; a unit prefix
 // "m", "k", "M" or "G" after spaces is kept (with one space before it); the rest is dropped.
 // "12.3 mOhm" gives "12.3 m", "230 V" gives "230".
@@ -54,21 +57,33 @@ bool less(std::string_view a, std::string_view b);
 // Equality of a and b read as numbers with comma as point; false when either is unreadable.
 bool sameNumber(std::string_view a, std::string_view b);
 
+// The value of each byte as a hexadecimal digit, -1 for any other byte.
+inline constexpr std::array<signed char, 256> kHexDigitValues = [] {
+  std::array<signed char, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[c] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                           : -1);
+  return t;
+}();
+
 // The text read as a hexadecimal number (leading blanks skipped, reading stops at the first
 // non-hex character, no digits at all reads as 0). The appliances' producer reads its flag bytes
-// some seventy times a record, so this is inline.
+// some seventy times a record, so this is inline, and a flag byte as the header gives it (two
+// hexadecimal digits) is read without the loop.
 inline unsigned long hexValue(std::string_view text) {
-  auto digit = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  if (n == 2) {
+    const int high = kHexDigitValues[s[0]], low = kHexDigitValues[s[1]];
+    if ((high | low) >= 0) return static_cast<unsigned long>(high * 16 + low);
+  }
   size_t i = 0;
-  while (i < text.size() && static_cast<unsigned char>(text[i]) <= 0x20) ++i;
-  if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) i += 2;
+  while (i < n && s[i] <= 0x20) ++i;
+  if (i + 1 < n && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) i += 2;
   unsigned long v = 0;
-  for (int d; i < text.size() && (d = digit(text[i])) >= 0; ++i)
+  for (int d; i < n && (d = kHexDigitValues[s[i]]) >= 0; ++i)
     if (v <= 0x0FFFFFFFUL) v = v * 16 + static_cast<unsigned long>(d);
   return v;
 }
@@ -99,7 +114,11 @@ class Fields {
     if (inRange(n)) table_.set(n, text);
   }
   void clear(int n) { set(n, ""); }
-  void copy(int to, int from) { set(to, view(from)); }  // the table moves bytes within itself
+  void copy(int to, int from) {
+    if (!inRange(to)) return;
+    if (inRange(from)) table_.copy(to, from);  // the table moves bytes within itself
+    else table_.set(to, "");
+  }
   bool hasText(int n) const { return !view(n).empty(); }
   bool isTrue(int n) const { return producers::isTrue(view(n)); }
   bool equals(int n, std::string_view text) const { return view(n) == text; }

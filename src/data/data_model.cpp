@@ -215,13 +215,16 @@ bool DataModel::tokenize(size_t index, int limit) {
   fields_.clear();
   const bool batch = inBatchDataFileJob();
   int highest = 0;
-  forEachToken(recordLine(index), [&](std::string_view token, bool ascii) {
-    auto t = parseToken(token);
-    if (!t || t->number < 1 || t->number > limit) return;
-    fields_.setFromOem(t->number, t->value, ascii);
+  const std::string_view line = recordLine(index);
+  forEachField(line, [&](int number, std::string_view value, bool ascii) {
+    if (number < 1 || number > limit) return;
+    // A value in the line may be read on to the line's end; one without its control bytes is a
+    // copy of the tokeniser's.
+    const size_t at = reinterpret_cast<std::uintptr_t>(value.data()) - reinterpret_cast<std::uintptr_t>(line.data());
+    fields_.setFromOem(number, value, ascii, at < line.size() ? line.size() - at : value.size());
     // The clear left every mark at 0; only a batch job's fields from 500 on are marked.
-    if (batch && t->number >= 500) fields_.setMark(t->number, kMarkFromBatchFile);
-    if (t->number > highest) highest = t->number;
+    if (batch && number >= 500) fields_.setMark(number, kMarkFromBatchFile);
+    if (number > highest) highest = number;
   });
   return highest > kFieldLimit;
 }
@@ -233,11 +236,9 @@ int DataModel::recordKind(size_t index) {
   // Only fields 2 and 322 decide; the field table is left alone.
   char field2[kSlotBytes], field322[kSlotBytes];
   size_t len2 = 0, len322 = 0;
-  forEachToken(recordLine(index), [&](std::string_view token) {
-    auto t = parseToken(token);
-    if (!t) return;
-    if (t->number == kRecordHeaderField) len2 = oemValueToAnsi(t->value, field2, kMaxValueLength);
-    if (t->number == kStandardNameField) len322 = oemValueToAnsi(t->value, field322, kMaxValueLength);
+  forEachField(recordLine(index), [&](int number, std::string_view value, bool) {
+    if (number == kRecordHeaderField) len2 = oemValueToAnsi(value, field2, kMaxValueLength);
+    if (number == kStandardNameField) len322 = oemValueToAnsi(value, field322, kMaxValueLength);
   });
   return recordKindOf(fileKind_, version_, std::string_view(field2, len2), std::string_view(field322, len322),
                       nullptr);
@@ -306,13 +307,18 @@ bool DataModel::extractFields(size_t index, const FieldsToExtract& asked, std::v
     want(n);
   for (int n : numbers)
     if (!want(n)) return false;
-  // The tokens are split exactly as Parse record splits them; only the wanted ones are kept.
-  forEachToken(recordLine(index), [&](std::string_view token) {
-    auto t = parseToken(token);
-    if (!t || t->number < 1 || t->number > kExtendedFieldLimit) return;
+  // The tokens are split exactly as Parse record splits them; only the wanted ones are kept. A
+  // value is a view into the line, or, for a token that held control bytes, into the tokeniser's
+  // copy without them, which the next such token overwrites: that one is kept here.
+  const std::string_view line = recordLine(index);
+  char kept[kMaxWanted][kMaxTokenLength];
+  forEachField(line, [&](int number, std::string_view value, bool) {
+    if (number < 1 || number > kExtendedFieldLimit) return;
     for (size_t i = 0; i < count; ++i)
-      if (wanted[i].number == t->number) {
-        wanted[i].oem = t->value;
+      if (wanted[i].number == number) {
+        const auto at = reinterpret_cast<std::uintptr_t>(value.data()) - reinterpret_cast<std::uintptr_t>(line.data());
+        if (at >= line.size()) value = std::string_view(kept[i], value.copy(kept[i], sizeof kept[i]));
+        wanted[i].oem = value;
         wanted[i].seen = true;
       }
   });

@@ -37,6 +37,17 @@ void FieldTable::clear() {
 
 void FieldTable::clearMarks() { zeroSlotBytes(marks); }
 
+void FieldTable::setLong(int n, std::string_view value) {
+  size_t length = value.size() < kMaxValueLength ? value.size() : kMaxValueLength;
+  if (!inTable(value.data())) {
+    const void* nul = std::memchr(value.data(), '\0', length);
+    if (nul) length = static_cast<size_t>(static_cast<const char*>(nul) - value.data());
+  }
+  moveBytes(text_[n], value.data(), length);
+  text_[n][length] = '\0';
+  length_[n] = static_cast<std::uint8_t>(length);
+}
+
 void FieldTable::setFromOem(int n, std::string_view oem, bool printable) {
   if (!inRange(n)) return;
   // The converted value holds no NUL: control bytes become spaces.

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace data {
 
 inline constexpr int kFieldSlots = 551;    // fields 0..550
@@ -40,16 +44,37 @@ struct FieldTable {
   // The value may be a view into the table, also into slot n itself.
   void set(int n, std::string_view value) {
     if (!inRange(n)) return;
-    size_t length = value.size() < kMaxValueLength ? value.size() : kMaxValueLength;
-    // A text of the table holds no NUL; only one from elsewhere is searched.
-    if (length != 0 && !inTable(value.data())) length = lengthBeforeNul(value.data(), length);
-    moveBytes(text_[n], value.data(), length);
-    text_[n][length] = '\0';
-    length_[n] = static_cast<std::uint8_t>(length);
+    if (value.size() <= 32) setShort(n, value);
+    else setLong(n, value);
+  }
+  // Field `to` becomes the text of field `from` (both 0..550), as set(to, get(from)) does, without
+  // looking for a NUL in a text of the table.
+  void copy(int to, int from) {
+    if (!inRange(to) || !inRange(from)) {
+      set(to, get(from));
+      return;
+    }
+    const std::string_view text = get(from);
+    moveSlotStart(text_[to], text_[from], text.size());
+    text_[to][text.size()] = '\0';
+    length_[to] = static_cast<std::uint8_t>(text.size());
   }
   // Field n becomes a value read from a data file (OEM bytes, converted to ANSI, cut to 250);
   // printable: the value holds only bytes 0x20..0x7E and TAB, which the conversion keeps.
   void setFromOem(int n, std::string_view oem, bool printable = false);
+  // The same where `readable` bytes from the value's start may be read (the rest of its line): a
+  // short printable value, as most are, moves as the 32 bytes from its start, without a call.
+  void setFromOem(int n, std::string_view oem, bool printable, size_t readable) {
+    if (printable && oem.size() <= 32 && readable >= 32 && inRange(n)) {
+      moveChunk<32>(text_[n], oem.data());
+      const size_t length = oem.size();
+      if (length >= 2 && oem.back() == '-') text_[n][length - 1] = ' ';  // the conversion's trailing minus
+      text_[n][length] = '\0';
+      length_[n] = static_cast<std::uint8_t>(length);
+      return;
+    }
+    setFromOem(n, oem, printable);
+  }
   bool isEmpty(int n) const { return get(n).empty(); }
   std::uint8_t mark(int n) const { return inRange(n) ? marks[n] : 0; }
   void setMark(int n, std::uint8_t m) {
@@ -67,15 +92,37 @@ struct FieldTable {
  private:
   static constexpr char kNoText[1] = {};
 
-  // The bytes before the first NUL among n; a short text is looked at without a call to memchr.
-  static size_t lengthBeforeNul(const char* p, size_t n) {
-    if (n > 32) {
-      const void* nul = std::memchr(p, '\0', n);
-      return nul ? static_cast<size_t>(static_cast<const char*>(nul) - p) : n;
-    }
+  // A text of at most 32 bytes, without a call (a call, and the registers it makes the caller
+  // save, cost more than the copy of such a text). A text of the table holds no NUL; one from
+  // elsewhere is cut at its first NUL, which is looked for in the copy, in the 32 bytes at the
+  // slot's start.
+  void setShort(int n, std::string_view value) {
+    size_t length = value.size();
+    const bool outside = length != 0 && !inTable(value.data());
+    moveShort(text_[n], value.data(), length);
+    if (outside) length = lengthBeforeNul32(text_[n], length);
+    text_[n][length] = '\0';
+    length_[n] = static_cast<std::uint8_t>(length);
+  }
+  // A longer text, cut to 250 characters and at a NUL byte.
+  void setLong(int n, std::string_view value);
+
+  // The bytes before the first NUL among the first n (at most 32) of a slot.
+  static size_t lengthBeforeNul32(const char* slot, size_t n) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slot));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slot + 16));
+    std::uint64_t nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero))) |
+                         static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero))))
+                             << 16;
+    nuls |= std::uint64_t{1} << n;  // no NUL before n: the length is n
+    return static_cast<size_t>(__builtin_ctzll(nuls));
+#else
     for (size_t i = 0; i < n; ++i)
-      if (p[i] == '\0') return i;
+      if (slot[i] == '\0') return i;
     return n;
+#endif
   }
   bool inTable(const char* p) const {
     const auto at = reinterpret_cast<std::uintptr_t>(p), first = reinterpret_cast<std::uintptr_t>(&text_[0][0]);
@@ -85,9 +132,11 @@ struct FieldTable {
   // copy of such a text): every byte is loaded before any is stored, so the source may overlap the
   // destination.
   static void moveBytes(char* to, const char* from, size_t n) {
-    if (n > 32) {
-      std::memmove(to, from, n);
-    } else if (n > 16) {
+    if (n > 32) std::memmove(to, from, n);
+    else moveShort(to, from, n);
+  }
+  static void moveShort(char* to, const char* from, size_t n) {
+    if (n > 16) {
       moveHeadAndTail<16>(to, from, n);
     } else if (n >= 8) {
       moveHeadAndTail<8>(to, from, n);
@@ -99,6 +148,22 @@ struct FieldTable {
       to[n / 2] = middle;
       to[n - 1] = last;
     }
+  }
+  // n bytes (at most 250) from the start of a slot to the start of a slot (also the same one). A
+  // short text moves as the 32 bytes at the slot's start: a slot has room for them, so the bytes
+  // past the text that go along stay inside both slots, behind the text's terminator.
+  static void moveSlotStart(char* to, const char* from, size_t n) {
+    if (n <= 32) moveChunk<32>(to, from);
+    else std::memmove(to, from, n);
+  }
+  // k bytes, all loaded before any is stored.
+  template <size_t k>
+  static void moveChunk(char* to, const char* from) {
+    struct Chunk {
+      char bytes[k];
+    } chunk;
+    std::memcpy(&chunk, from, k);
+    std::memcpy(to, &chunk, k);
   }
   // n bytes (k to 2k) as their first and their last k, which overlap in the middle.
   template <size_t k>

@@ -112,6 +112,40 @@ TEST(Tokens, LongTokenIsCutAt260) {
   EXPECT_EQ(tokens[1], "6,y");
 }
 
+// The fields a record parse reads in one pass are those of the tokens and their syntax: every
+// number, value and ASCII flag, on lines that take the pass's own way and lines that do not
+// (spaces, control bytes, long tokens, long digit runs, semicolons, high bytes, the line's end).
+TEST(Tokens, FieldsInOnePassAreThoseOfTheTokens) {
+  struct Field {
+    int number;
+    std::string value;
+    bool ascii;
+    bool operator==(const Field&) const = default;
+  };
+  const std::string lines[] = {
+      "22,07.05.2019\0" "24,Stapler-Ladeger\x84t\0" "31,> 300 M\xEA\0\r\n"s,
+      " 12 ,  Wert\0" "x,1\0" "13 x\0" "0,null\0" "501,weit\0" "7,\0" "12,neu\0" "14,a\tb\x01" "c\0"s,
+      "1,a;;2,b;3,c;4,\t d;5,\x7F;6,\x80x"s,
+      "0012,lead\0" "99999999999,big\0" "7,"s + std::string(257, 'v') + "\0" "8," + std::string(258, 'w') + "\0",
+      std::string(300, '9') + ",digits\0" "9,x\0" + std::string(270, '1') + "\0" "3," + std::string(20, ' ') + "v",
+      "5,a\x01\0" "6,\x1F\x1F\0" "\x02" "7,b\0" "8,c\x7F" "d;9,end-"s,
+      "1,ab\r2,cd"s,
+      ""s,
+      "12,"s,
+      "12"s,
+  };
+  for (const std::string& line : lines) {
+    std::vector<Field> byTokens, inOnePass;
+    data::forEachToken(line, [&](std::string_view token, bool ascii) {
+      if (auto t = data::parseToken(token)) byTokens.push_back({t->number, std::string(t->value), ascii});
+    });
+    data::forEachField(line, [&](int number, std::string_view value, bool ascii) {
+      inOnePass.push_back({number, std::string(value), ascii});
+    });
+    EXPECT_TRUE(byTokens == inOnePass) << line;
+  }
+}
+
 TEST(OemText, FixedResultsAndCleanup) {
   struct Case {
     std::string oem, ansi;

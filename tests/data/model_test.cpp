@@ -6,6 +6,7 @@
 
 #include "data/data_kind.h"
 #include "data/data_writer.h"
+#include "data/oem_text.h"
 #include "data_fixture.h"
 
 using namespace std::string_literals;
@@ -234,6 +235,25 @@ TEST_F(ModelTest, ReplacedLinesReadAsIfReplacedInPlace) {
 
 // A clear leaves no text behind, whichever way it came in: set, read from a file, written through
 // the address the driver library receives, or carried over in a copy of the table.
+// A value from a data file reads alike whether the bytes after it may be read or not.
+TEST(FieldTableSetFromOem, ReadsAlikeWithAndWithoutTheRestOfTheLine) {
+  const std::string line = "0,25 MOhm-\0" "12,x\0" + std::string(40, 'r') + "\0" "9-\0" "-\0" "\xEA\0";
+  for (size_t at = 0; at < line.size(); ++at)
+    for (size_t length : {0u, 1u, 2u, 10u, 31u, 32u, 33u}) {
+      if (at + length > line.size()) continue;
+      const std::string_view value = std::string_view(line).substr(at, length);
+      bool printable = true;
+      for (char c : value) printable = printable && c >= 0x20 && c < 0x7F;
+      data::FieldTable a, b;
+      a.set(6, "an older and longer value");
+      b.set(6, "an older and longer value");
+      a.setFromOem(6, value, printable);
+      b.setFromOem(6, value, printable, line.size() - at);
+      EXPECT_EQ(a.get(6), b.get(6)) << at << " " << length;
+      EXPECT_EQ(a.get(6), data::oemValueToAnsi(value).substr(0, 250)) << at << " " << length;
+    }
+}
+
 TEST(FieldTableClear, EmptiesEverySlotThatWasWritten) {
   data::FieldTable t;
   t.set(1, "a");
@@ -273,6 +293,11 @@ TEST(FieldTableSet, KeepsTextsAsTheirTerminatorsWould) {
       {long300, long300.substr(0, 250)},
       {withNul, "ab"},
       {"\0x"s, ""},
+      {"abcdefgh\0ij"s, "abcdefgh"},
+      {std::string(17, 'n') + '\0' + "xy", std::string(17, 'n')},
+      {std::string(31, 'm') + '\0', std::string(31, 'm')},
+      {std::string(32, 'k') + '\0' + "z", std::string(32, 'k')},
+      {std::string(40, 'j') + '\0' + "z", std::string(40, 'j')},
   };
   for (const auto& c : cases) {
     data::FieldTable t;
@@ -290,6 +315,17 @@ TEST(FieldTableSet, KeepsTextsAsTheirTerminatorsWould) {
     EXPECT_EQ(t.get(5), text.substr(1)) << length;
     t.set(5, t.get(5).substr(0, length / 2));
     EXPECT_EQ(t.get(5), text.substr(1, length / 2)) << length;
+  }
+  for (const auto& c : cases) {  // copied from slot to slot, also onto itself
+    data::FieldTable t;
+    t.set(9, c.value);
+    t.set(10, "old value that is longer than most");
+    t.copy(10, 9);
+    t.copy(9, 9);
+    EXPECT_EQ(t.get(10), c.stored) << c.value.size();
+    EXPECT_EQ(t.get(9), c.stored) << c.value.size();
+    t.copy(11, 0);
+    EXPECT_EQ(t.get(11), "");
   }
   data::FieldTable t;
   t.set(3, "stale text");

@@ -289,6 +289,8 @@ TEST_F(RecordListTest, ExtractedFieldsAreWhatParseRecordLeaves) {
       "27,A3;28,semi;;22,12:30;"s + "24," + longValue + "\r\n"s,
       "VDE0701,4.0\r\n27,B1\0" "2,kurz\0" "322,\0" "28,b\0" "\r\n"s,
       "VDE0701,S4_1.0\r\n27,C1\0" "28,c\0" "322,\0" "\r\n"s,
+      // Tokens with control bytes, each read without them after the one before.
+      "VDE0701,4.0\r\n27,D1\0" "28,\x01Kunde\0" "24,\x02Bohrmaschine\0" "22,\x03" "1.2.05\0" "\r\n"s,
       // KALO C: the version-4 marker in field 304 makes fields above 500 count.
       "VDE0101,2.0\r\n304,VDE0101,4.\0" "123,Haus\0" "505,B16\0" "\r\n123,Hof\0" "505,C10\0" "304,alt\0" "\r\n"s,
       "VDE0101,4.01\r\n123,Dach\0" "505,B10\0" "\r\n"s,

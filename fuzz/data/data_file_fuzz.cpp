@@ -1,8 +1,12 @@
-// Any bytes as a data file image: split, every record's kind and fields, numbers and dates of the
-// field texts, the list's date reading, the sort key, and a write-back into the first record.
+// Any bytes as a data file image: split, every record's kind and fields (the one-pass reading of
+// a line's fields against its tokens), numbers and dates of the field texts, the list's date
+// reading, the sort key, and a write-back into the first record.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/session.h"
 #include "data/data_model.h"
@@ -21,6 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (m.setImage(image, filter) == data::DataModel::ImageResult::InvalidHeader) return 0;
   const size_t count = m.recordCount() < 64 ? m.recordCount() : 64;
   for (size_t i = 0; i < count; ++i) {
+    // The one-pass reading of a line's fields gives what its tokens give.
+    std::vector<std::tuple<int, std::string, bool>> byTokens, inOnePass;
+    data::forEachToken(m.recordLine(i), [&](std::string_view token, bool ascii) {
+      if (auto t = data::parseToken(token)) byTokens.emplace_back(t->number, std::string(t->value), ascii);
+    });
+    data::forEachField(m.recordLine(i), [&](int number, std::string_view value, bool ascii) {
+      inOnePass.emplace_back(number, std::string(value), ascii);
+    });
+    if (byTokens != inOnePass) std::abort();
     m.recordKind(i);
     m.parseRecord(i);
     for (int n : {2, 22, 27, 304, 322, 501}) {

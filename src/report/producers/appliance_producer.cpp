@@ -32,6 +32,7 @@ class ApplianceProducer {
   void run() {
     if (f_.hasText(kHeader)) {
       headerBytes();
+      readFlagBytes();
       standard();
       identifier();
       if (standardIs("0701")) olderLayout();
@@ -48,7 +49,15 @@ class ApplianceProducer {
  private:
   bool standardIs(std::string_view s) const { return f_.equals(kStandard, s); }
   bool standardHas(std::string_view s) const { return f_.contains(kStandard, s); }
-  bool bit(int n, unsigned long mask) const { return f_.bit(n, mask); }
+  // The flag bytes are read some seventy times a record, and no step after the first writes their
+  // fields: each is read as a hexadecimal number once, after step 1.
+  void readFlagBytes() {
+    for (int n : {kMeasured, kDone, kNotApplicable, kMeasureFailed, kTestFailed, kMarks, kStandardByte, kExtraFailed})
+      flags_[n - kMeasured] = hexValue(f_.view(n));
+  }
+  // Field n (one of the flag bytes above) read as a hexadecimal number.
+  unsigned long flagByte(int n) const { return flags_[n - kMeasured]; }
+  bool bit(int n, unsigned long mask) const { return (flagByte(n) & mask) != 0; }
   // "F" when the bit is set, "OK" when clear.
   void byBit(int result, int n, unsigned long mask) { f_.failedWhen(result, bit(n, mask)); }
   // The result depends on measurement m having text: "F"/"OK" by the bit, else empty.
@@ -152,7 +161,7 @@ class ApplianceProducer {
         const char* text;
       } kRated[] = {{0x10, "1"}, {0x20, "200"}, {0x30, "240"}, {0x40, "260"}};
       for (const auto& r : kRated)
-        if (bitsEqual(f_.view(kStandardByte), 0xF0, r.value)) f_.set(111, r.text);
+        if ((flagByte(kStandardByte) & 0xF0) == r.value) f_.set(111, r.text);
       if (bit(kNotApplicable, 128)) f_.set(111, f_.get(111) + " BF");
       if (bit(kDone, 4)) f_.set(111, f_.get(111) + " CF");
     }
@@ -349,6 +358,7 @@ class ApplianceProducer {
 
   Fields f_;
   bool classThree_ = false;
+  unsigned long flags_[kExtraFailed - kMeasured + 1] = {};  // the flag bytes by field number - 100
 };
 
 }  // namespace

@@ -87,12 +87,6 @@ std::string_view charAt(std::string_view text, size_t i) {
   return text.substr(i - 1, 1);
 }
 
-std::string_view pairAt(std::string_view text, size_t p) {
-  size_t start = 2 * (p - 1);
-  if (p < 1 || start >= text.size()) return {};
-  return text.substr(start, 2);
-}
-
 std::optional<double> measuredValue(std::string_view text, bool nudge) {
   std::string_view t = trimmedView(text.substr(0, 49));
   char sign = 0;
@@ -158,8 +152,8 @@ std::string divide(std::string_view a, std::string_view b, int precision) {
 }
 
 void Fields::limitCheck(int v, int l, int r, LimitKind kind) {
-  auto value = measuredValue(view(v));
-  auto limit = measuredValue(view(l), false);
+  const auto value = measuredValue(view(v));
+  const auto limit = value ? measuredValue(view(l), false) : std::nullopt;  // no value: the limit does not matter
   if (!value || !limit) {
     clear(r);
     return;

@@ -40,7 +40,19 @@ std::string numberPart(std::string_view text);
 // The i-th character (from 1), or "" (a view into the text).
 std::string_view charAt(std::string_view text, size_t i);
 // The two characters of pair p (from 1) of a header: characters 2p-1 and 2p (a view into the text).
-std::string_view pairAt(std::string_view text, size_t p);
+inline std::string_view pairAt(std::string_view text, size_t p) {
+  const size_t start = 2 * (p - 1);
+  if (p < 1 || start >= text.size()) return {};
+  return text.substr(start, 2);
+}
+// Whether part occurs in text (as find does; the empty part occurs in every text). The producers
+// look for a few characters in the short standard's name many times a record.
+inline bool containsText(std::string_view text, std::string_view part) {
+  if (part.empty()) return true;
+  for (size_t i = 0; i + part.size() <= text.size(); ++i)
+    if (text[i] == part[0] && text.substr(i, part.size()) == part) return true;
+  return false;
+}
 
 // A floating-point number at the start of the text as "%lf" reads it (a comma ends it), whatever
 // the locale; *used receives the characters taken.
@@ -122,7 +134,7 @@ class Fields {
   bool hasText(int n) const { return !view(n).empty(); }
   bool isTrue(int n) const { return producers::isTrue(view(n)); }
   bool equals(int n, std::string_view text) const { return view(n) == text; }
-  bool contains(int n, std::string_view text) const { return view(n).find(text) != std::string_view::npos; }
+  bool contains(int n, std::string_view text) const { return containsText(view(n), text); }
   bool startsWith(int n, std::string_view text) const { return view(n).substr(0, text.size()) == text; }
   bool bit(int n, unsigned long mask) const { return bits(view(n), mask); }
 

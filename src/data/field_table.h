@@ -2,6 +2,7 @@
 // (250 characters and terminator) with one mark byte per slot. The slots are one contiguous block
 // because the device driver library receives the address of slot 0.
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -94,35 +95,50 @@ struct FieldTable {
 
   // A text of at most 32 bytes, without a call (a call, and the registers it makes the caller
   // save, cost more than the copy of such a text). A text of the table holds no NUL; one from
-  // elsewhere is cut at its first NUL, which is looked for in the copy, in the 32 bytes at the
-  // slot's start.
+  // elsewhere is cut at its first NUL, looked for in the bytes as they are moved.
   void setShort(int n, std::string_view value) {
     size_t length = value.size();
-    const bool outside = length != 0 && !inTable(value.data());
-    moveShort(text_[n], value.data(), length);
-    if (outside) length = lengthBeforeNul32(text_[n], length);
+    if (length != 0 && !inTable(value.data())) length = moveShortToNul(text_[n], value.data(), length);
+    else moveShort(text_[n], value.data(), length);
     text_[n][length] = '\0';
     length_[n] = static_cast<std::uint8_t>(length);
   }
   // A longer text, cut to 250 characters and at a NUL byte.
   void setLong(int n, std::string_view value);
 
-  // The bytes before the first NUL among the first n (at most 32) of a slot.
-  static size_t lengthBeforeNul32(const char* slot, size_t n) {
+  // moveShort of n bytes (1 to 32) that also returns the number before the first NUL among them
+  // (n when there is none), found in the words just loaded.
+  static size_t moveShortToNul(char* to, const char* from, size_t n) {
+    // The lowest byte marked is the first NUL of a word (a borrow only marks bytes above one).
+    auto nulMarks = [](std::uint64_t v) { return (v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL; };
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slot));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slot + 16));
-    std::uint64_t nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero))) |
-                         static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero))))
-                             << 16;
-    nuls |= std::uint64_t{1} << n;  // no NUL before n: the length is n
-    return static_cast<size_t>(__builtin_ctzll(nuls));
-#else
-    for (size_t i = 0; i < n; ++i)
-      if (slot[i] == '\0') return i;
-    return n;
+    if (n > 16) {
+      const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), tail);
+      const __m128i zero = _mm_setzero_si128();
+      const std::uint64_t nuls =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, zero))) |
+          static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(tail, zero)))) << (n - 16) |
+          std::uint64_t{1} << n;
+      return static_cast<size_t>(__builtin_ctzll(nuls));
+    }
 #endif
+    if (n >= 8 && n <= 16 && std::endian::native == std::endian::little) {
+      std::uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+      if (const std::uint64_t nul = nulMarks(head)) return static_cast<size_t>(__builtin_ctzll(nul) >> 3);
+      if (const std::uint64_t nul = nulMarks(tail)) return n - 8 + static_cast<size_t>(__builtin_ctzll(nul) >> 3);
+      return n;
+    }
+    moveShort(to, from, n);
+    for (size_t i = 0; i < n; ++i)
+      if (from[i] == '\0') return i;
+    return n;
   }
   bool inTable(const char* p) const {
     const auto at = reinterpret_cast<std::uintptr_t>(p), first = reinterpret_cast<std::uintptr_t>(&text_[0][0]);

@@ -316,6 +316,16 @@ TEST(FieldTableSet, KeepsTextsAsTheirTerminatorsWould) {
     t.set(5, t.get(5).substr(0, length / 2));
     EXPECT_EQ(t.get(5), text.substr(1, length / 2)) << length;
   }
+  for (size_t length = 1; length <= 40; ++length)  // a NUL at every place of texts of every short length
+    for (size_t nul = 0; nul <= length; ++nul) {
+      std::string text;
+      for (size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+      if (nul < length) text[nul] = '\0';
+      data::FieldTable t;
+      t.set(12, "an older value, longer than most of these");
+      t.set(12, text);
+      EXPECT_EQ(t.get(12), text.substr(0, nul)) << length << " " << nul;
+    }
   for (const auto& c : cases) {  // copied from slot to slot, also onto itself
     data::FieldTable t;
     t.set(9, c.value);

@@ -48,8 +48,9 @@ bool hasLetterAndDigit(std::string_view s) {
   for (char c : s) {
     letter |= (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     digit |= c >= '0' && c <= '9';
+    if (letter && digit) return true;  // the rest of the name does not matter
   }
-  return letter && digit;
+  return false;
 }
 
 // The kind of every record of the file when its header alone decides it; -1 when the records of

@@ -9,8 +9,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool ConditionBlock::readList(std::string_view run) {
   conditions_.clear();
-  std::string whole(run);
-  app::Log("### Eblk RtfGroup.txt=<%s>\r\n", whole.c_str());
+  app::Log("### Eblk RtfGroup.txt=<%.*s>\r\n", static_cast<int>(run.size()), run.data());
   if (run.size() <= 4 || run[3] != '(') return true;
   size_t i = 4;
   while (i < run.size() && conditions_.size() < kMaxConditions) {

@@ -224,6 +224,7 @@ bool FormFiller::run() {
     return false;
   }
   bool ok = true;
+  ui::WaitCursor wait;  // a box or the value test's form has the arrow meanwhile
   try {
     start();
     mainLoop();

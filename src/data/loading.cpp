@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "app/dumplog.h"
 #include "app/messages.h"
@@ -23,6 +24,7 @@
 #include "data/kind_choice.h"
 #include "data/record_list.h"
 #include "data/table_file.h"
+#include "ui/host.h"
 
 namespace data {
 namespace {
@@ -114,6 +116,7 @@ int LoadDataFile(const std::string& path) {
     app::MsgBox(app::kMbError, msg::kOutOfMemory, size);
     return 0;
   }
+  std::optional<ui::WaitCursor> wait(std::in_place);  // until the record list opens
   long got = 0;
   while (got < size) {
     ssize_t n = ::read(fd, image.get() + got, static_cast<size_t>(size - got));
@@ -146,6 +149,7 @@ int LoadDataFile(const std::string& path) {
     forgetLoad(m);
     return 0;
   }
+  wait.reset();
   if (inBatchDataFileJob()) {
     m.selection().assign(m.recordCount(), true);
   } else {

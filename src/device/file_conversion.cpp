@@ -22,6 +22,7 @@
 #include "platform/paths.h"
 #include "platform/replacement_file.h"
 #include "report/file_dialogs.h"
+#include "ui/host.h"
 
 namespace device {
 namespace {
@@ -168,6 +169,7 @@ int ConvertDeviceFile(const std::string& source, const std::string& tempDataFile
   }
   int r = 0;
   int filterIndex = 0;
+  ui::WaitCursor wait;
   if (handHeld) {
     r = nanovFromFile(nullptr, file.c_str(), tempDataFile.c_str(), &ErrorDetail());
     filterIndex = 4;

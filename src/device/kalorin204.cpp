@@ -181,7 +181,11 @@ int ReadKalorin204(PortListBox& portList, const std::string& tempDataFile) {
       return -1;
     }
   }
-  int result = Read204Memory(port.get(), app::settings().dataPath + k204ImageFileName, tempDataFile);
+  int result;
+  {
+    ui::WaitCursor wait;
+    result = Read204Memory(port.get(), app::settings().dataPath + k204ImageFileName, tempDataFile);
+  }
   PortClose(port);
   if (result < 0) {
     app::MsgBox(app::kMbError, "%s", msg::kReadError);

@@ -133,7 +133,12 @@ int findQxnPort(SearchDeviceFn search) {
   const int current = CurrentPort();
   if (std::find(ports.begin(), ports.end(), current) != ports.end()) {
     Log("Search QXN for COM [%d]\r\n", current);
-    if (search(current, nullptr)) {
+    bool found;
+    {
+      ui::WaitCursor wait;
+      found = search(current, nullptr) != 0;
+    }
+    if (found) {
       Log("Search QXN COM OK\r\n");
       return current;
     }

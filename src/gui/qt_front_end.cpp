@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <csignal>
 
@@ -35,9 +38,18 @@ void QtFrontEnd::killTimer(int id) {
   }
 }
 
-int QtFrontEnd::run() { return QApplication::exec(); }
+int QtFrontEnd::run() {
+  // An end asked for before the loop runs (a quit signal while a start-up box was open) holds:
+  // Qt forgets it when a loop starts afresh.
+  if (quitAsked_) return quitCode_;
+  return QApplication::exec();
+}
 
-void QtFrontEnd::quit(int exitCode) { QApplication::exit(exitCode); }
+void QtFrontEnd::quit(int exitCode) {
+  quitAsked_ = true;
+  quitCode_ = exitCode;
+  QApplication::exit(exitCode);
+}
 
 void QtFrontEnd::createMainWindow() {
   window_ = std::make_unique<MainWindow>();
@@ -88,6 +100,44 @@ void QtFrontEnd::unwatchFd(int fd) {
 bool QtFrontEnd::modalDialogOpen() const { return QApplication::activeModalWidget() != nullptr; }
 
 namespace {
+
+// Closes a dialog as its Escape key would: a box's cancel button when it has one, else a reject,
+// which a box without one answers with its "no" (see QtHost::messageBox). Queued, so that a
+// dialog that is just being shown has its loop running first.
+void closeAsEscapeWould(QDialog* dialog) {
+  QTimer::singleShot(0, dialog, [dialog] {
+    if (!dialog->isVisible()) return;
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    if (box && box->escapeButton()) box->escapeButton()->click();
+    else dialog->reject();
+  });
+}
+
+// After a quit signal the program is on its way out: every dialog it still shows, or shows on the
+// way, is closed at once, so that no question holds up the end (the desktop session that sent the
+// signal waits for no answer).
+class DialogsCloseWhileEnding : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()) closeAsEscapeWould(dialog);
+    return false;
+  }
+};
+
+void endOnQuitSignal() {
+  static DialogsCloseWhileEnding* closer = nullptr;
+  if (!closer) {
+    closer = new DialogsCloseWhileEnding(qApp);
+    qApp->installEventFilter(closer);
+    app::Log("Quit signal: the program ends\r\n");
+  }
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) closeAsEscapeWould(dialog);
+  app::RunCommand(app::kCmdExit);
+}
+
 int g_signalPipe[2] = {-1, -1};
 void onQuitSignal(int) {
   char c = 1;
@@ -97,13 +147,14 @@ void onQuitSignal(int) {
 }  // namespace
 
 void InstallQuitSignalHandlers() {
+  if (g_signalPipe[0] >= 0) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
   QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
     char c;
     if (::read(g_signalPipe[0], &c, 1) < 0) {
     }
-    app::RunCommand(app::kCmdExit);
+    endOnQuitSignal();
   });
   struct sigaction sa {};
   sa.sa_handler = onQuitSignal;

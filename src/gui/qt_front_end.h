@@ -38,9 +38,13 @@ class QtFrontEnd : public QObject, public app::FrontEnd {
   std::map<int, QTimer*> timers_;  // children of this object; deleted through deleteLater
   std::unique_ptr<QSocketNotifier> instanceNotifier_;
   std::map<int, std::unique_ptr<QSocketNotifier>> fdNotifiers_;
+  bool quitAsked_ = false;
+  int quitCode_ = 0;
 };
 
-// Ends the event loop cleanly on SIGTERM and SIGINT, so that settings are written back.
+// Ends the event loop cleanly on SIGTERM and SIGINT, so that settings are written back; also while
+// a dialog is open, which is closed as its Escape key would close it (as is every dialog shown on
+// the way out).
 void InstallQuitSignalHandlers();
 
 }  // namespace gui

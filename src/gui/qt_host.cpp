@@ -10,6 +10,7 @@
 
 #include "app/messages.h"
 #include "app/msgbox.h"
+#include "gui/wait_cursor.h"
 #include "platform/files.h"
 
 namespace gui {
@@ -87,6 +88,9 @@ class QtProgress : public ui::Progress {
 };
 
 }  // namespace
+
+void QtHost::beginWait() { WaitCursor::instance().begin(); }
+void QtHost::endWait() { WaitCursor::instance().end(); }
 
 QWidget* QtHost::owner() const {
   if (QWidget* w = QApplication::activeWindow()) return w;

@@ -19,6 +19,8 @@ class QtHost : public ui::Host {
                                      const std::string& initial) override;
   std::unique_ptr<ui::Progress> openProgress(const std::string& title, const std::string& text) override;
   void beep(unsigned type) override;
+  void beginWait() override;
+  void endWait() override;
 
   void setMainWindow(QWidget* w) { main_ = w; }
   // The window that owns a dialog shown now: the active one, else the visible main window, else

@@ -64,11 +64,9 @@ void InstallDesktopDialogs(QtHost& host) {
     dialog.exec();
   });
   views.install<report::valuetest::ValueTestForm>([&host](report::valuetest::ValueTestForm& form) {
-    QApplication::setOverrideCursor(Qt::ArrowCursor);  // the fill shows the wait cursor meanwhile
-    ValueTestDialog dialog(form, host.owner());
+    ValueTestDialog dialog(form, host.owner());  // modal: the arrow over the fill's wait cursor
     keepInFrontWithoutOwner(dialog);
     dialog.exec();
-    QApplication::restoreOverrideCursor();
   });
   views.install<office::EditorChoice>([&host](office::EditorChoice& choice) {
     EditorChoiceDialog dialog(choice, host.owner());

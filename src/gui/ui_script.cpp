@@ -130,8 +130,10 @@ bool UiScript::tryStep(const QString& line) {
   }
   if (verb == "signal") {
     QFile marker(line.section(' ', 1));
-    return marker.open(QIODevice::WriteOnly);
+    return marker.open(QIODevice::WriteOnly) &&
+           marker.write(QByteArray::number(static_cast<qint64>(QCoreApplication::applicationPid()))) > 0;
   }
+  if (verb == "wait-dialog") return QApplication::activeModalWidget() != nullptr;
   if (verb == "answer") {
     const QString text = line.section(' ', 1);
     QWidget* front = QApplication::activeModalWidget();

@@ -11,7 +11,9 @@
 //   expect-count <name> <n>     a list or combo box has n rows
 //   wait-item <name> <text>     a list has a row of that text
 //   absent <name>               no visible widget of that object name
-//   signal <path>               writes an empty file (tells the test driving the run)
+//   wait-dialog                 a modal dialog (a message box among them) in front
+//   signal <path>               writes a file holding the program's process id (tells the test
+//                               driving the run, which may send the program a signal)
 //   wait-file <path>            the file exists (the test driving the run tells the script)
 //   sleep <ms>
 //

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "app/dumplog.h"
@@ -26,6 +27,7 @@
 #include "platform/paths.h"
 #include "report/file_dialogs.h"
 #include "report/valuetest/value_test.h"
+#include "ui/host.h"
 
 namespace office {
 namespace {
@@ -318,8 +320,11 @@ int CheckExcelFileVersion(const std::string& workbook, int kind, int mode) {
   const std::string programDir = platform::programDir();
   int index = -1, info = 0;
   app::Log("CheckExcelFileVersion -> FuncVerifyXlsFile (no data save)...\r\n");
+  std::optional<ui::WaitCursor> wait;  // the check of a workbook a person chose
+  if (mode <= 1) wait.emplace();
   int ret = verify(workbook.c_str(), programDir.c_str(), names.data(), markers.data(), static_cast<int>(names.size()),
                    &index, nullptr, "%s temp data\r\n%%s\r\n", second.data(), &info, nullptr, 0, nullptr);
+  wait.reset();
   app::Log("CheckExcelFileVersion FuncVerifyXlsFile ret=%d xfrInx=%d\r\n", ret, index);
   if (ret < 0 || (ret >= 3 && ret <= 5 && (index < 0 || index >= static_cast<int>(names.size())))) {
     showLibraryError(ret < 0 ? ret : -501, workbook);

@@ -6,6 +6,7 @@
 #include "app/msgbox.h"
 #include "online/trace.h"
 #include "platform/clock.h"
+#include "ui/host.h"
 
 namespace online {
 
@@ -140,14 +141,17 @@ int TesterLink::ConnectTester(GuidedTestState* dlg, int port, bool search) {
 
   while (port == 0) {  // "USB-COM": search the ports for a plug-in tester
     if (!search) return ReadL5DeviceOpenComm_(dlg, state.foundPort);
-    for (int index : ports_.listPorts()) {
-      if (index >= 9) break;  // only COM1 to COM9 are searched
-      if (!ReadL5DeviceOpenComm_(dlg, index)) continue;
-      if (ReadL5DeviceOpenCheckPlugin()) {
-        state.foundPort = index;
-        return 1;
+    {
+      ui::WaitCursor wait;
+      for (int index : ports_.listPorts()) {
+        if (index >= 9) break;  // only COM1 to COM9 are searched
+        if (!ReadL5DeviceOpenComm_(dlg, index)) continue;
+        if (ReadL5DeviceOpenCheckPlugin()) {
+          state.foundPort = index;
+          return 1;
+        }
+        CloseTesterPort();
       }
-      CloseTesterPort();
     }
     if (!dlg || app::MsgBox(app::kMbError | ui::mb::kRetryCancel, kNoTesterFound, "USB/COM") != ui::IDRETRY) {
       // The test goes on without a tester.

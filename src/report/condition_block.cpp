@@ -8,9 +8,12 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 bool ConditionBlock::readList(std::string_view run) {
+  // A list's block is read once a record: the list of the pass before is kept when the run is the
+  // same (unless the dump log wants its lines).
+  if (listRead_ && run == listRun_ && !app::dumpLog().mayWrite()) return true;
+  listRead_ = false;
   conditions_.clear();
-  std::string whole(run);
-  app::Log("### Eblk RtfGroup.txt=<%s>\r\n", whole.c_str());
+  app::Log("### Eblk RtfGroup.txt=<%.*s>\r\n", static_cast<int>(run.size()), run.data());
   if (run.size() <= 4 || run[3] != '(') return true;
   size_t i = 4;
   while (i < run.size() && conditions_.size() < kMaxConditions) {
@@ -43,6 +46,8 @@ bool ConditionBlock::readList(std::string_view run) {
     }
     break;
   }
+  listRun_.assign(run);
+  listRead_ = true;
   return true;
 }
 

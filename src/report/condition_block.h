@@ -47,6 +47,8 @@ class ConditionBlock {
   State state_ = State::Closed;
   std::int64_t start_ = 0;
   std::vector<Condition> conditions_;
+  std::string listRun_;    // the run conditions_ was read from
+  bool listRead_ = false;  // and it was read whole
 };
 
 }  // namespace report

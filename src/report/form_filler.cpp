@@ -176,10 +176,12 @@ class FormFiller {
   unsigned sortBitsSeen_ = 0;
   std::vector<Deferred> deferred_;
   std::array<double, kFieldSlots> sums_{};
+  bool sumsRead_ = true;  // only a "#@(<" code reads the sums
   std::vector<PlainRun> plainRuns_;  // by the index of their first token, and whether a value run is due
   // Reused for the runs a code rewrites, so that a pass allocates nothing for them.
   std::string value_;
   std::string rewritten_;
+  std::string bangless_;  // a code that "!" rewrote
   FieldResult fieldResult_;
 };
 
@@ -222,6 +224,7 @@ bool FormFiller::run() {
     return false;
   }
   bool ok = true;
+  ui::WaitCursor wait;  // a box or the value test's form has the arrow meanwhile
   try {
     start();
     mainLoop();
@@ -238,6 +241,8 @@ void FormFiller::start() {
   used_.assign(static_cast<size_t>(std::max(0, src_.recordCount())), false);
   header_ = req_.header ? *req_.header : ReadCompanyHeader();
   passesPossible_ = !ScratchPathFor(req_.reportPath).empty();
+  // A list adds up a number from nearly every value it fills, for codes that most forms lack.
+  sumsRead_ = template_.mayHold('<');
   if (req_.valueTest && !req_.plainFill) req_.valueTest->beginRun(req_.progress);
   if (src_.recordCount() > 0) src_.parseRecord(0);
 }
@@ -422,7 +427,7 @@ void FormFiller::fieldCodeRun(const Token& t) {
     }
     if (req_.progress && req_.progress->pump()) refuse(app::kMbExclamation, msg::kRtfStopped);
   }
-  codeText_ = t.text.substr(static_cast<size_t>(t.codeAt[kFieldCode]), kMaxCodeText);
+  codeText_.assign(t.text, static_cast<size_t>(t.codeAt[kFieldCode]), kMaxCodeText);
   codeIndex_ = scanner_.lastIndex();
   pending_ = true;
 }
@@ -491,7 +496,14 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
   pending_ = false;
   if (t.hasCode) fault(fault::kCodeInValueRun);
   int s = status();
-  std::string code = codeText_;
+  // The code is copied only where it is rewritten: most codes are read as the template has them.
+  std::string_view code = codeText_;
+  // The code without the character after "#@(" ("!", "R", "S").
+  auto withoutFourth = [&code](std::string& into) -> std::string_view {
+    into.assign(code);
+    into.erase(3, 1);
+    return into;
+  };
   size_t runLength = t.text.size();
   char c = code.size() > 3 ? code[3] : 0;
 
@@ -501,8 +513,8 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
     int n = 0;
     while (i < code.size() && isDigit(code[i]) && n <= kMaxField) n = n * 10 + (code[i++] - '0');
     if (n >= 1 && n <= kMaxField && !(src_.fieldMark(n) & kMarkFromBatchFile)) src_.setField(n, run.substr(0, 249));
-    if (code.find(',', 4) != std::string::npos) {
-      code.erase(3, 1);
+    if (code.find(',', 4) != std::string_view::npos) {
+      code = withoutFourth(bangless_);
       c = code.size() > 3 ? code[3] : 0;
     } else {
       c = code.size() > 4 ? code[4] : 0;
@@ -512,14 +524,14 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
   switch (c) {
     case '=':
       if (s == 1 || s == 2)
-        run = EvaluateFormula(std::string_view(code).substr(4), runLength,
+        run = EvaluateFormula(code.substr(4), runLength,
                               [this](int n) { return operandFromText(src_.field(n)); });
       else if (s == 3 || s == 4) run.assign(runLength, ' ');
       return;
     case '<': {
       if (deferred_.size() >= kMaxDeferred) refuse(app::kMbExclamation, format(msg::kFormTooManyFormulas, req_.reportPath));
       Deferred d;
-      d.code = code.substr(4, 98);  // 100 characters from the "("
+      d.code = std::string(code.substr(4, 98));  // 100 characters from the "("
       d.width = runLength;
       d.positions.assign(runLength, -1);
       deferred_.push_back(std::move(d));
@@ -528,9 +540,10 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
       return;
     }
     case 'R': {
-      code.erase(3, 1);
+      std::string without;
+      code = withoutFourth(without);
       FieldCode parsed;
-      bool readable = ParseFieldCode(std::string_view(code).substr(3), &parsed);
+      bool readable = ParseFieldCode(code.substr(3), &parsed);
       if (counter_ < 0) {
         if (matched_ != 0 || !updateInForce_) fault(fault::kIdentifierOutsideUpdate);
         matched_ = -1;
@@ -547,7 +560,8 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
       return;
     }
     case 'S': {
-      code.erase(3, 1);
+      std::string without;
+      code = withoutFourth(without);
       if (s == 4) {
         run.clear();
       } else if ((s == 1 || s == 2) && code.size() > 4) {
@@ -555,12 +569,12 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
         if (s == 1 || !v.empty()) EscapeRtfInto(v, run);
       }
       FieldCode parsed;
-      if (ParseFieldCode(std::string_view(code).substr(3), &parsed)) takeSortKeys(parsed.field, run);
+      if (ParseFieldCode(code.substr(3), &parsed)) takeSortKeys(parsed.field, run);
       return;
     }
     case 'D':
       if (s == 1 || s == 2)
-        run = DateValue(std::string_view(code).substr(4),
+        run = DateValue(code.substr(4),
                         dateFormat_.empty() ? (req_.systemDateFormat.empty() ? SystemShortDateFormat() : req_.systemDateFormat)
                                             : dateFormat_,
                         dateFields());
@@ -568,7 +582,7 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
       return;
     case '$':
       if (s == 1 || s == 2)
-        run = IdentifierValue(std::string_view(code).substr(4),
+        run = IdentifierValue(code.substr(4),
                               IdentifierFields{[this](int n) { return src_.field(n); },
                                                [this](int n) { return nearestFromPrevious(n, 256); }});
       else if (s == 3 || s == 4) run.clear();
@@ -578,7 +592,7 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
 
   // The plain forms. A code of the template is read once; one that "!" rewrote, each time.
   PlainCode fresh;
-  const PlainCode& plain = afterBang ? (fresh = readPlainCode(code, c)) : plainCode();
+  const PlainCode& plain = afterBang ? (fresh = readPlainCode(std::string(code), c)) : plainCode();
   const bool advancing = plain.advances && !groupChange_;
   if (plain.headerLine >= 0) {
     EscapeRtfInto(header_[static_cast<size_t>(plain.headerLine)], run);
@@ -607,7 +621,7 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
   if (s != 4) {
     int n = plain.sumField;
     if (n) {
-      sums_[static_cast<size_t>(n)] += leadingNumber(run);
+      if (sumsRead_) sums_[static_cast<size_t>(n)] += leadingNumber(run);
       takeSortKeys(n, run);
     }
   }

@@ -66,7 +66,7 @@ std::int64_t TemplateScanner::bytePosition() const {
 
 std::int64_t TemplateScanner::position() const {
   // At the end of the kept tokens the byte scanner stands exactly after the last of them.
-  return cursor_ < tape_.size() ? replayPosition_ : bytePosition();
+  return cursor_ < keptCount() ? replayPosition_ : bytePosition();
 }
 
 const Token& TemplateScanner::scanNext() {

@@ -50,7 +50,7 @@ class TemplateScanner {
   // The next token; the reference stays valid until the next call of next() or seek(). A repeat
   // block's later passes take their tokens from the kept ones: that is the path to keep short.
   const Token& next() {
-    if (cursor_ < tape_.size()) {
+    if (cursor_ < keptCount()) {
       replayPosition_ = after_[cursor_];
       return tape_[cursor_++];
     }
@@ -72,7 +72,7 @@ class TemplateScanner {
   // the kept ones), and a move past kept tokens as if next() had given each of them. Indexes hold
   // while generation() stays the same.
   size_t lastIndex() const { return cursor_ - 1; }
-  const Token* kept(size_t index) const { return index < tape_.size() ? &tape_[index] : nullptr; }
+  const Token* kept(size_t index) const { return index < keptCount() ? &tape_[index] : nullptr; }
   void skipKeptTo(size_t index) {
     cursor_ = index;
     replayPosition_ = after_[index - 1];
@@ -84,6 +84,8 @@ class TemplateScanner {
     int byte;
     std::int64_t offset;
   };
+  // after_ holds one position per kept token; its size is cheaper to learn than the tokens'.
+  size_t keptCount() const { return after_.size(); }
   const Token& scanNext();
   Token scan();
   std::int64_t bytePosition() const;

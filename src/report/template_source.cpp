@@ -1,5 +1,9 @@
 #include "report/template_source.h"
 
+#include <unistd.h>
+
+#include <cstring>
+
 #include "platform/files.h"
 
 namespace report {
@@ -28,6 +32,19 @@ void FileTemplateSource::close() {
   size_ = 0;
   bufferStart_ = 0;
   fill_ = next_ = 0;
+}
+
+bool FileTemplateSource::mayHold(char byte) const {
+  if (!file_) return true;
+  const int fd = fileno(file_);
+  char chunk[kBufferSize];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+    if (n < 0) return true;
+    if (n == 0) return false;
+    if (std::memchr(chunk, byte, static_cast<size_t>(n))) return true;
+    at += n;
+  }
 }
 
 int FileTemplateSource::refill() {

@@ -45,6 +45,9 @@ class FileTemplateSource final : public TemplateSource {
 
   bool open(const std::string& path);
   bool isOpen() const { return file_ != nullptr; }
+  // Whether the byte occurs anywhere in the template; true when the file cannot be read through.
+  // The read position stays where it is.
+  bool mayHold(char byte) const;
   void close();
 
   int get() override {

@@ -100,6 +100,10 @@ class Host {
   virtual std::optional<std::string> askText(const std::string& title, const std::string& prompt,
                                              const std::string& initial) = 0;
   virtual std::unique_ptr<Progress> openProgress(const std::string& title, const std::string& text) = 0;
+  // The wait cursor over the program's windows while long work runs; calls nest. A dialog shown
+  // meanwhile has the arrow.
+  virtual void beginWait() {}
+  virtual void endWait() {}
   // Plays a sound or a beep (the headless Host records it).
   virtual void beep(unsigned type) {}
   // Whether a question asked again would get a considered answer: always for a person; for a
@@ -136,5 +140,17 @@ bool isScriptAction(const std::string& line);
 // The Host in use. Until one is installed, a headless Host answering from the environment.
 Host& host();
 void setHost(Host* h);  // not owned; nullptr restores the default headless Host
+
+// The wait cursor for the life of the object: a file loads, a form fills, a tester is read.
+class WaitCursor {
+ public:
+  WaitCursor() : host_(host()) { host_.beginWait(); }
+  ~WaitCursor() { host_.endWait(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  Host& host_;  // the one that began it ends it
+};
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,29 @@ TEST_F(DesktopE2E, ADataFileNamedOnTheCommandLineOpensInTheMenuDialog) {
       "'" + file + "'");
   EXPECT_EQ(code, 0) << errText_;
   EXPECT_NE(keys().find("\"lfn_PP01\" \"" + file + "\""), std::string::npos) << keys();
+}
+
+// Logging out ends the program with SIGTERM, perhaps while it shows a box of its start (before its
+// message loop runs): the box is closed as its Escape key would close it, every dialog the start
+// shows after it too, and the program ends instead of waiting in its loop.
+TEST_F(DesktopE2E, ASigtermEndsTheProgramWhileAStartUpBoxIsOpen) {
+  if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  // No settings: the first start asks about the data folder before the loop runs.
+  ASSERT_TRUE(platform::removeFile(platform::configDir() + "HKCU.keys"));
+  const std::string boxShown = tmp_ + "box-shown";
+  std::atomic<bool> stop{false};
+  std::thread terminator([&] {
+    while (!stop && platform::readFile(boxShown).value_or("").empty())
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!stop) ::kill(static_cast<pid_t>(std::stol(*platform::readFile(boxShown))), SIGTERM);
+  });
+  auto started = std::chrono::steady_clock::now();
+  int code = run("wait-dialog\nsignal " + boxShown + "\nsleep 50000\n");
+  stop = true;
+  terminator.join();
+  EXPECT_TRUE(platform::fileExists(boxShown)) << errText_;
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(40)) << errText_;
+  EXPECT_EQ(code, 0) << errText_;
 }
 
 }  // namespace

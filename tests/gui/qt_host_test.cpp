@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "gui/qt_host.h"
+#include "ui/host.h"
 #include "platform/files.h"
 
 // Presses a button of the next message box once it is up, as a person would.
@@ -101,6 +102,42 @@ class QtHostTest : public QObject {
     answer = host.saveFile(r);
     QVERIFY(answer.has_value());
     QCOMPARE(QString::fromStdString(answer->path), QString::fromStdString(existing));
+  }
+
+  // Long work shows the wait cursor; a box asked meanwhile has the arrow, so that it can be
+  // answered, and the wait cursor comes back after it. Nested waits end with the outer one.
+  void aBoxAskedDuringLongWorkHasTheArrow() {
+    auto shape = [] { return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::BlankCursor; };
+    gui::QtHost host;
+    ui::setHost(&host);
+    QCOMPARE(shape(), Qt::BlankCursor);  // no override: the windows' own arrow
+    {
+      ui::WaitCursor work;
+      QCOMPARE(shape(), Qt::WaitCursor);
+      Qt::CursorShape overTheBox = Qt::BlankCursor;
+      {
+        ui::WaitCursor step;  // a read within the work
+        std::function<void()> pressOnceArrow = [&] {
+          for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && shape() == Qt::ArrowCursor) {
+              overTheBox = shape();
+              box->buttons().front()->click();
+              return;
+            }
+          QTimer::singleShot(10, pressOnceArrow);
+        };
+        QTimer::singleShot(0, pressOnceArrow);
+        QTimer::singleShot(5000, [] {  // never hangs the test
+          if (QWidget* box = QApplication::activeModalWidget()) static_cast<QDialog*>(box)->reject();
+        });
+        host.messageBox("Weiter?", "TARNOVW", 64);
+        QTRY_COMPARE(shape(), Qt::WaitCursor);
+      }
+      QCOMPARE(overTheBox, Qt::ArrowCursor);
+      QCOMPARE(shape(), Qt::WaitCursor);  // the outer work still runs
+    }
+    QCOMPARE(shape(), Qt::BlankCursor);
+    ui::setHost(nullptr);
   }
 };
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <map>
 
 #include "report/date_code.h"
 #include "report/formula.h"
 #include "report/identifier_code.h"
+#include "report/numbers.h"
 
 namespace report {
 namespace {
@@ -172,6 +175,29 @@ TEST(IdentifierCode, EscapesACheckCharacterThatIsABrace) {
     return;
   }
   FAIL() << "no identifier found";
+}
+
+// Whole numbers take a shorter way than other numbers; both must read what from_chars reads.
+TEST(Numbers, ReadDoubleReadsWhatFromCharsReads) {
+  const char* cases[] = {"0",   "7",     "-0",   "+12",  "12abc", "12,5",  "12.5",  "12.",
+                         "12e3", "12E-2", "-340", "007",  "123456789012345", "1234567890123456",
+                         "12345678901234567890", "99999999999999999999e-5", ".5", "-.25 MOhm", "1 2"};
+  for (const char* text : cases) {
+    std::string_view t(text);
+    size_t at = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    double expected = 0;
+    auto [end, ec] = std::from_chars(t.data() + at, t.data() + t.size(), expected, std::chars_format::general);
+    ASSERT_EQ(ec, std::errc()) << text;
+    if (t[0] == '-') expected = -expected;
+    double read = 1234;
+    EXPECT_EQ(readDouble(t, &read), static_cast<size_t>(end - t.data())) << text;
+    EXPECT_EQ(read, expected) << text;
+    EXPECT_EQ(std::signbit(read), std::signbit(expected)) << text;
+  }
+  double untouched = 5;
+  EXPECT_EQ(readDouble("abc", &untouched), 0u);
+  EXPECT_EQ(untouched, 5);
+  EXPECT_EQ(leadingNumber("  42 V"), 42);
 }
 
 }  // namespace

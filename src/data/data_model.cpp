@@ -53,6 +53,12 @@ bool hasLetterAndDigit(std::string_view s) {
   return false;
 }
 
+// Where a token's value starts in its line; line.size() or more for a value outside the line (a
+// token's copy without its control bytes).
+size_t offsetInLine(std::string_view line, std::string_view value) {
+  return reinterpret_cast<std::uintptr_t>(value.data()) - reinterpret_cast<std::uintptr_t>(line.data());
+}
+
 // The kind of every record of the file when its header alone decides it; -1 when the records of
 // the 0701 family tell their own kind (fields 2 and 322).
 int kindDecidedByHeader(int fileKind, std::string_view version) {
@@ -221,7 +227,7 @@ bool DataModel::tokenize(size_t index, int limit) {
     if (number < 1 || number > limit) return;
     // A value in the line may be read on to the line's end; one without its control bytes is a
     // copy of the tokeniser's.
-    const size_t at = reinterpret_cast<std::uintptr_t>(value.data()) - reinterpret_cast<std::uintptr_t>(line.data());
+    const size_t at = offsetInLine(line, value);
     fields_.setFromOem(number, value, ascii, at < line.size() ? line.size() - at : value.size());
     // The clear left every mark at 0; only a batch job's fields from 500 on are marked.
     if (batch && number >= 500) fields_.setMark(number, kMarkFromBatchFile);
@@ -317,8 +323,8 @@ bool DataModel::extractFields(size_t index, const FieldsToExtract& asked, std::v
     if (number < 1 || number > kExtendedFieldLimit) return;
     for (size_t i = 0; i < count; ++i)
       if (wanted[i].number == number) {
-        const auto at = reinterpret_cast<std::uintptr_t>(value.data()) - reinterpret_cast<std::uintptr_t>(line.data());
-        if (at >= line.size()) value = std::string_view(kept[i], value.copy(kept[i], sizeof kept[i]));
+        if (offsetInLine(line, value) >= line.size())
+          value = std::string_view(kept[i], value.copy(kept[i], sizeof kept[i]));
         wanted[i].oem = value;
         wanted[i].seen = true;
       }

@@ -13,7 +13,6 @@ class WaitCursor : public QObject {
 
   void begin();
   void end();
-  bool waiting() const { return depth_ > 0; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

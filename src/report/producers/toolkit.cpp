@@ -27,22 +27,21 @@ std::optional<double> leadingNumber(std::string_view s, size_t* used) {
 
 namespace {
 
-std::string commasAsPoints(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c == ',') c = '.';
-  return s;
+// The text with its commas as points, written into `into` (room for text.size() bytes).
+std::string_view commasAsPoints(std::string_view text, char* into) {
+  for (size_t i = 0; i < text.size(); ++i) into[i] = text[i] == ',' ? '.' : text[i];
+  return std::string_view(into, text.size());
 }
 
 // A number read with comma as point, as the quotient and the number comparison read it. The
 // producers ask this of short field texts many times a record: a text without a comma is read in
-// place, one with a comma from a copy on the stack.
+// place, one with a comma from a copy on the stack (a longer one than a field from the heap).
 std::optional<double> plainNumber(std::string_view text) {
   if (text.find(',') == std::string_view::npos) return leadingNumber(text);
-  char copy[data::kSlotBytes];
-  if (text.size() > sizeof copy) return leadingNumber(commasAsPoints(text));
-  for (size_t i = 0; i < text.size(); ++i) copy[i] = text[i] == ',' ? '.' : text[i];
-  return leadingNumber(std::string_view(copy, text.size()));
+  char onStack[data::kSlotBytes];
+  std::string onHeap;
+  if (text.size() > sizeof onStack) onHeap.resize(text.size());
+  return leadingNumber(commasAsPoints(text, onHeap.empty() ? onStack : onHeap.data()));
 }
 
 }  // namespace
@@ -95,9 +94,8 @@ std::optional<double> measuredValue(std::string_view text, bool nudge) {
     t.remove_prefix(1);
   }
   if (t.empty()) return std::nullopt;
-  char copy[49];  // with commas as points
-  for (size_t k = 0; k < t.size(); ++k) copy[k] = t[k] == ',' ? '.' : t[k];
-  const std::string_view number(copy, t.size());
+  char copy[49];
+  const std::string_view number = commasAsPoints(t, copy);
   size_t used = 0;
   auto v = leadingNumber(number, &used);
   if (!v || !std::isfinite(*v)) return std::nullopt;

@@ -79,6 +79,13 @@ class FormFiller {
   // c: the code's character after "#@(" (after "!", the one that follows it).
   static PlainCode readPlainCode(std::string code, char c);
   const PlainCode& plainCode();
+  // The pending field code, from "#@(" on (at most 275 bytes). It is read from the kept token:
+  // only braces and control words come between a field code run and its value run, so the kept
+  // tokens are not dropped meanwhile, and the view is taken after the last of them was kept.
+  std::string_view codeText() const {
+    const Token* t = scanner_.kept(codeIndex_);
+    return t ? std::string_view(t->text).substr(codeAt_, kMaxCodeText) : std::string_view();
+  }
   // A run of plain tokens as the writer lays it out from column 0: a repeat block's later passes
   // put its bytes at once instead of writing its tokens one by one.
   struct PlainRun {
@@ -148,8 +155,8 @@ class FormFiller {
   std::int64_t lastOpenWrite_ = 0;
   std::int64_t lastOpenBraceEnd_ = -1;
   bool pending_ = false;
-  std::string codeText_;
   size_t codeIndex_ = 0;  // of the field code run among the scanner's kept tokens
+  size_t codeAt_ = 0;     // where its code starts in it
   std::vector<PlainCode> plainCodes_;  // by that index
   int repeatState_ = 0;
   std::int64_t blockStartTpl_ = 0;
@@ -427,8 +434,8 @@ void FormFiller::fieldCodeRun(const Token& t) {
     }
     if (req_.progress && req_.progress->pump()) refuse(app::kMbExclamation, msg::kRtfStopped);
   }
-  codeText_.assign(t.text, static_cast<size_t>(t.codeAt[kFieldCode]), kMaxCodeText);
   codeIndex_ = scanner_.lastIndex();
+  codeAt_ = static_cast<size_t>(t.codeAt[kFieldCode]);
   pending_ = true;
 }
 
@@ -486,7 +493,8 @@ const FormFiller::PlainCode& FormFiller::plainCode() {
   if (plainCodes_.size() <= codeIndex_) plainCodes_.resize(codeIndex_ + 1);
   PlainCode& plain = plainCodes_[codeIndex_];
   if (plain.generation != scanner_.generation()) {
-    plain = readPlainCode(codeText_, codeText_.size() > 3 ? codeText_[3] : 0);
+    const std::string_view code = codeText();
+    plain = readPlainCode(std::string(code), code.size() > 3 ? code[3] : 0);
     plain.generation = scanner_.generation();
   }
   return plain;
@@ -497,7 +505,7 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
   if (t.hasCode) fault(fault::kCodeInValueRun);
   int s = status();
   // The code is copied only where it is rewritten: most codes are read as the template has them.
-  std::string_view code = codeText_;
+  std::string_view code = codeText();
   // The code without the character after "#@(" ("!", "R", "S").
   auto withoutFourth = [&code](std::string& into) -> std::string_view {
     into.assign(code);

@@ -134,7 +134,12 @@ const ReportWriter::Cut* ReportWriter::cutHolding(std::int64_t position) const {
 
 std::int64_t ReportWriter::physical(std::int64_t position) const {
   if (cuts_.empty() || position <= cuts_.front().start) return position;
-  // The last cut that starts before the position.
+  // The last cut that starts before the position: most often the last one of all, as a fill steps
+  // back and cuts near its end.
+  if (position > cuts_.back().start) {
+    const Cut& c = cuts_.back();
+    return position - c.removedBefore - (std::min(position, c.end) - c.start);
+  }
   auto after = std::upper_bound(cuts_.begin(), cuts_.end(), position,
                                 [](std::int64_t p, const Cut& c) { return p <= c.start; });
   const Cut& c = *std::prev(after);

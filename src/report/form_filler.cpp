@@ -87,7 +87,9 @@ class FormFiller {
     return t ? std::string_view(t->text).substr(codeAt_, kMaxCodeText) : std::string_view();
   }
   // A run of plain tokens as the writer lays it out from column 0: a repeat block's later passes
-  // put its bytes at once instead of writing its tokens one by one.
+  // put its bytes at once instead of writing its tokens one by one. While no value test runs, a
+  // field code joins the run too: it is written as it stands, and all it does then is make the
+  // next text run its value run, which ends the run.
   struct PlainRun {
     std::uint64_t generation = 0;  // of the scanner's kept tokens; 0: not laid out
     size_t end = 0;                // index of the token after the run
@@ -95,6 +97,7 @@ class FormFiller {
     std::string bytes;
     std::int64_t lastOpenTpl = -1;  // the run's last group open, -1 when it has none
     std::int64_t lastOpenOffset = 0;
+    size_t fieldCode = 0;  // index of the field code in it; 0: none (the first token is no code)
   };
 
   // Messages that end the fill.
@@ -109,7 +112,11 @@ class FormFiller {
 
   void write(std::string_view text, size_t watchFrom = 0, std::vector<std::int64_t>* watch = nullptr);
   bool putPlainRun();
-  bool inPlainRun(const Token* t) const;
+  // Whether t joins a run of plain tokens: while a field code is pending, a text run does not (it is
+  // the code's value run); with fieldCodes, a field code that moves no counter does.
+  static bool joinsRun(const Token* t, bool pending, bool fieldCodes);
+  bool inPlainRun(const Token* t) const { return joinsRun(t, pending_, false); }
+  void checkDataKind();
   void writePlain(const Token& t);
   int status();
   int recordOfStatus1() const;  // 0-based
@@ -184,7 +191,8 @@ class FormFiller {
   std::vector<Deferred> deferred_;
   std::array<double, kFieldSlots> sums_{};
   bool sumsRead_ = true;  // only a "#@(<" code reads the sums
-  std::vector<PlainRun> plainRuns_;  // by the index of their first token, and whether a value run is due
+  // By the index of their first token, whether a value run is due, and whether field codes join.
+  std::vector<PlainRun> plainRuns_;
   // Reused for the runs a code rewrites, so that a pass allocates nothing for them.
   std::string value_;
   std::string rewritten_;
@@ -258,8 +266,13 @@ void FormFiller::write(std::string_view text, size_t watchFrom, std::vector<std:
   if (!writer_.write(text, watchFrom, watch)) cannotWrite();
 }
 
-bool FormFiller::inPlainRun(const Token* t) const {
-  return t && t->plain && !(pending_ && t->kind == TokenKind::Text);
+bool FormFiller::joinsRun(const Token* t, bool pending, bool fieldCodes) {
+  if (!t) return false;
+  if (t->plain) return !(pending && t->kind == TokenKind::Text);
+  constexpr std::uint64_t kCounterCodes = std::uint64_t{1} << kNextRecord | std::uint64_t{1} << kSaveCounter |
+                                          std::uint64_t{1} << kRestoreCounter | std::uint64_t{1} << kStepBack |
+                                          std::uint64_t{1} << kStepForward;
+  return fieldCodes && !pending && t->kind == TokenKind::Text && t->has(kFieldCode) && !(t->codeBits & kCounterCodes);
 }
 
 void FormFiller::writePlain(const Token& t) {
@@ -275,7 +288,9 @@ bool FormFiller::putPlainRun() {
   // The token next() gave last is plain. A run goes up to the next token that is not, or, while a
   // value run is due, up to the next text run; a closing brace ends a sort block's entry.
   const size_t first = scanner_.lastIndex();
-  if (sortState_ == 3 || !inPlainRun(scanner_.kept(first + 1))) return false;
+  // Under the value test a field code parses and tests its record first.
+  const bool fieldCodes = !valueTest_;
+  if (sortState_ == 3 || !joinsRun(scanner_.kept(first + 1), pending_, fieldCodes)) return false;
   // How a run is laid out depends on the column it starts at only up to its first line end: those
   // tokens are written one by one, the rest of the run is laid out from column 0 once and put at
   // once on every later pass. A run that starts with the brace after a value ends its first line
@@ -284,32 +299,40 @@ bool FormFiller::putPlainRun() {
   for (const Token* t; writer_.column() != 0 && inPlainRun(t = scanner_.kept(k)) && !ReportWriter::laysOutAlike(t->text);
        ++k)
     writePlain(*t);
-  if (inPlainRun(scanner_.kept(k))) {
-    const size_t slot = 2 * k + (pending_ ? 1 : 0);
+  if (joinsRun(scanner_.kept(k), pending_, fieldCodes)) {
+    const size_t slot = 4 * k + (pending_ ? 2 : 0) + (fieldCodes ? 1 : 0);
     if (plainRuns_.size() <= slot) plainRuns_.resize(slot + 1);
     PlainRun& run = plainRuns_[slot];
     if (run.generation != scanner_.generation()) {
       run.generation = scanner_.generation();
       run.bytes.clear();
       run.lastOpenTpl = -1;
+      run.fieldCode = 0;
       int column = 0;
       size_t end = k;
-      for (const Token* t; inPlainRun(t = scanner_.kept(end)); ++end) {
+      for (const Token* t; joinsRun(t = scanner_.kept(end), pending_ || run.fieldCode, fieldCodes); ++end) {
         if (t->kind == TokenKind::GroupOpen) {
           run.lastOpenTpl = t->start;
           run.lastOpenOffset = static_cast<std::int64_t>(run.bytes.size());
         }
+        if (!t->plain) run.fieldCode = end;
         column = ReportWriter::layOut(t->text, column, run.bytes);
       }
       run.end = end;
       run.columnAfter = column;
     }
+    if (run.fieldCode) checkDataKind();
     if (run.lastOpenTpl >= 0) {
       lastOpenTpl_ = run.lastOpenTpl;
       lastOpenWrite_ = writer_.position() + run.lastOpenOffset;
       lastOpenBraceEnd_ = lastOpenWrite_ + 1;
     }
     if (!writer_.putLaidOut(run.bytes, run.columnAfter)) cannotWrite();
+    if (run.fieldCode) {
+      codeIndex_ = run.fieldCode;
+      codeAt_ = static_cast<size_t>(scanner_.kept(run.fieldCode)->codeAt[kFieldCode]);
+      pending_ = true;
+    }
     k = run.end;
   }
   scanner_.skipKeptTo(k);
@@ -416,13 +439,17 @@ void FormFiller::textRun(const Token& t) {
   write(written, watchFrom, watch);
 }
 
-void FormFiller::fieldCodeRun(const Token& t) {
+void FormFiller::checkDataKind() {
   int kind = src_.fileDataKind();
   if (kind < 0 || kind > 15 || !(kindBits_ & (1u << kind))) {
     char buf[1400];
     std::snprintf(buf, sizeof buf, msg::kIncompatibleFile, req_.templatePath.c_str(), msg::dataKindName(kind).c_str());
     refuse(app::kMbExclamation, buf);
   }
+}
+
+void FormFiller::fieldCodeRun(const Token& t) {
+  checkDataKind();
   if (valueTest_ && status() == 1) {
     int r = recordOfStatus1();
     // A restored record is kept as it is already.

@@ -377,39 +377,53 @@ TEST_F(FormFill, PassThatSetsTheCounterBackIsFault7) {
 // token by token, so a record filled in a later pass is compared with the same record filled in
 // the first pass of another fill. The block holds long lines that are cut at different places
 // after a short and a long value, a value test mark placed after a run, and a condition block
-// that is cut out after one.
+// that is cut out after one. Without the value test the field codes join the runs as well.
 TEST_F(FormFill, LaterPassesWriteWhatTheFirstPassWrites) {
   const std::string longText(195, 't');  // cut at column 100 less where its line began
-  const std::string form = "{\\rtf1 ##V701 ##VT1{\\v ##B}\\pard " + longText + "{\\v #@(12,250)}XX\\tab " + longText +
-                           "{\\i " + longText + "}{\\v ##E(13\"ja\")}{\\b Block }{\\v #@(13,5)}YY{\\v ##F}" +
-                           "{\\b #@(27,20+)}{\\b0 ZZ}\\tab " + longText + "\\par {\\v ##C}}";
-  const MemoryRecordSource::Record a = {{12, "x"}, {13, "ja"}, {27, "A1"}};
-  const MemoryRecordSource::Record b = {{12, std::string(240, 'v')}, {13, "nein"}, {27, "B22"}};
-  auto passes = [&](std::vector<MemoryRecordSource::Record> records) {
-    MemoryRecordSource src(3, std::move(records));
-    MarkingValueTest hook;
-    FillRequest request;
-    request.valueTest = &hook;
-    EXPECT_NE(fill(form, src, request), "<failed>") << allShown();
-    std::vector<std::string> pieces;  // the raw bytes from one "##B" to the next
-    for (size_t at = 0, next; at != std::string::npos; at = next) {
-      next = raw_.find("##B}", at + 1);
-      pieces.push_back(raw_.substr(at, next == std::string::npos ? std::string::npos : next - at));
-    }
-    return pieces;
-  };
-  const auto abab = passes({a, b, a, b}), baba = passes({b, a, b, a});
-  ASSERT_EQ(abab.size(), 5u);
-  ASSERT_EQ(baba.size(), 5u);
-  EXPECT_EQ(abab[3], abab[1]);  // a, later pass and first pass
-  EXPECT_EQ(baba[2], abab[1]);
-  EXPECT_EQ(abab[2], baba[1]);  // b
-  EXPECT_EQ(baba[3], baba[1]);
-  EXPECT_NE(abab[1], baba[1]);
-  // The mark and the condition block did their part.
-  EXPECT_NE(abab[1].find("\\b0\\uldb A1"), std::string::npos) << abab[1];
-  EXPECT_NE(abab[1].find("Block"), std::string::npos);
-  EXPECT_EQ(baba[1].find("Block"), std::string::npos) << baba[1];
+  for (const bool valueTest : {true, false}) {
+    SCOPED_TRACE(valueTest ? "with the value test" : "without the value test");
+    const std::string form = "{\\rtf1 ##V701 " + std::string(valueTest ? "##VT1" : "") + "{\\v ##B}\\pard " + longText +
+                             "{\\v #@(12,250)}XX\\tab " + longText + "{\\i " + longText +
+                             "}{\\v ##E(13\"ja\")}{\\b Block }{\\v #@(13,5)}YY{\\v ##F}" +
+                             "{\\b #@(27,20+)}{\\b0 ZZ}\\tab " + longText + "\\par {\\v ##C}}";
+    const MemoryRecordSource::Record a = {{12, "x"}, {13, "ja"}, {27, "A1"}};
+    const MemoryRecordSource::Record b = {{12, std::string(240, 'v')}, {13, "nein"}, {27, "B22"}};
+    auto passes = [&](std::vector<MemoryRecordSource::Record> records) {
+      MemoryRecordSource src(3, std::move(records));
+      MarkingValueTest hook;
+      FillRequest request;
+      request.valueTest = &hook;
+      EXPECT_NE(fill(form, src, request), "<failed>") << allShown();
+      std::vector<std::string> pieces;  // the raw bytes from one "##B" to the next
+      for (size_t at = 0, next; at != std::string::npos; at = next) {
+        next = raw_.find("##B}", at + 1);
+        pieces.push_back(raw_.substr(at, next == std::string::npos ? std::string::npos : next - at));
+      }
+      return pieces;
+    };
+    const auto abab = passes({a, b, a, b}), baba = passes({b, a, b, a});
+    ASSERT_EQ(abab.size(), 5u);
+    ASSERT_EQ(baba.size(), 5u);
+    EXPECT_EQ(abab[3], abab[1]);  // a, later pass and first pass
+    EXPECT_EQ(baba[2], abab[1]);
+    EXPECT_EQ(abab[2], baba[1]);  // b
+    EXPECT_EQ(baba[3], baba[1]);
+    EXPECT_NE(abab[1], baba[1]);
+    // The mark and the condition block did their part.
+    EXPECT_EQ(abab[1].find("\\b0\\uldb A1") != std::string::npos, valueTest) << abab[1];
+    EXPECT_NE(abab[1].find("Block"), std::string::npos);
+    EXPECT_EQ(baba[1].find("Block"), std::string::npos) << baba[1];
+  }
+}
+
+// A field code run that also moves the record counter is no plain token: it moves the counter in
+// every pass, not only in the first. The counter moves before the value is read, so the first
+// record is skipped and the last pass finds none left.
+TEST_F(FormFill, AFieldCodeThatMovesTheCounterMovesItInEveryPass) {
+  auto src = devices({"A1", "A2", "A3"});
+  std::string pass = "{\\v ##B}{\\b Nr. }{\\v #@+#@(27,5)}";
+  EXPECT_EQ(fill("{\\rtf1 ##V701 {\\v ##B}{\\b Nr. }{\\v #@+#@(27,5)}x\\par {\\v ##C}}", src),
+            "{\\rtf1 ##V701 " + pass + "A2\\par " + pass + "A3\\par " + pass + " \\par {\\v ##C}}");
 }
 
 TEST_F(FormFill, SecondBlockStartInAPassDoesNotLiftTheAdvanceCheck) {

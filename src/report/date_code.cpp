@@ -64,14 +64,10 @@ bool readDate(std::string_view text, int* day, int* month, int* year) {
 
 // A number of at least `width` digits, zeros in front, as "%0*d" writes a number that is not
 // negative (the day, month and year of a rendered date never are). A date is rendered for every
-// record of a list, so this is kept cheaper than a formatted print.
-void appendDigits(std::string& out, int value, int width) {
-  if (value < 0) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, value);
-    out += buf;
-    return;
-  }
+// record of a list, so this is kept cheaper than a formatted print. The digits go to `to`, which
+// has room for 12 (a width of at most 4, an int and the print's NUL); the bytes written are returned.
+size_t putDigits(char* to, int value, int width) {
+  if (value < 0) return static_cast<size_t>(std::snprintf(to, 12, "%0*d", width, value));
   char digits[12];
   int n = 0;
   unsigned v = static_cast<unsigned>(value);
@@ -79,8 +75,10 @@ void appendDigits(std::string& out, int value, int width) {
     digits[n++] = static_cast<char>('0' + v % 10);
     v /= 10;
   } while (v != 0 && n < 11);
-  for (int k = n; k < width; ++k) out.push_back('0');
-  while (n > 0) out.push_back(digits[--n]);
+  size_t written = 0;
+  for (int k = n; k < width; ++k) to[written++] = '0';
+  while (n > 0) to[written++] = digits[--n];
+  return written;
 }
 
 }  // namespace
@@ -137,13 +135,17 @@ std::string DateValue(std::string_view code, const std::string& format, const Da
 
 std::string RenderDate(std::string_view format, int year2, int month, int day) {
   int year = year2 < 50 ? 2000 + year2 : 1900 + year2;
-  std::string out;
+  // Each byte of the format gives at most one byte, and each of the three parts at most 12 more.
+  char local[96];
+  std::string large;
+  char* const out = format.size() + 36 <= sizeof local ? local : (large.resize(format.size() + 36), large.data());
+  size_t n = 0;
   int parts = 0;
   for (size_t i = 0; i < format.size();) {
     char c = format[i];
     char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     if (lower != 'd' && lower != 'm' && lower != 'y') {
-      out.push_back(c);
+      out[n++] = c;
       ++i;
       continue;
     }
@@ -157,10 +159,10 @@ std::string RenderDate(std::string_view format, int year2, int month, int day) {
     i += run;
     if (parts >= 3) continue;  // further date parts are dropped
     ++parts;
-    if (lower == 'y') appendDigits(out, run >= 3 ? year : year % 100, run >= 3 ? 4 : 2);
-    else appendDigits(out, lower == 'd' ? day : month, run >= 2 ? 2 : 1);
+    if (lower == 'y') n += putDigits(out + n, run >= 3 ? year : year % 100, run >= 3 ? 4 : 2);
+    else n += putDigits(out + n, lower == 'd' ? day : month, run >= 2 ? 2 : 1);
   }
-  return out;
+  return std::string(out, n);
 }
 
 std::string SystemShortDateFormat() {

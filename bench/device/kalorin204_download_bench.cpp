@@ -29,6 +29,7 @@
 #include "platform/paths.h"
 #include "tools/testersim/image_encoder.h"
 #include "tools/testersim/simulator.h"
+#include "support/private_folder.h"
 #include "support/ratio.h"
 #include "ui/headless_host.h"
 
@@ -42,18 +43,14 @@ std::string example() {
 }
 
 // A private settings folder, so the run never touches the user's; removed at the end.
-struct PrivateFolder {
-  std::string dir;
-  PrivateFolder() {
-    char pattern[] = "/tmp/tnv-bench-XXXXXX";
-    dir = ::mkdtemp(pattern) ? pattern : "";
+struct PrivateSettings {
+  benchsupport::PrivateFolder folder{"tnv-bench"};
+  std::string dir = folder.path();
+  PrivateSettings() {
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     setenv("TMPDIR", dir.c_str(), 1);
     app::settings().iniPath = platform::configDir() + "TARNOVW.INI";
     app::settings().dataPath = dir + "/";
-  }
-  ~PrivateFolder() {
-    if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
   }
 };
 
@@ -99,7 +96,7 @@ struct SimulatorRun {
 };
 
 void Kalorin204DownloadJob(benchmark::State& state) {
-  static PrivateFolder folder;
+  static PrivateSettings folder;
   const std::string& dir = folder.dir;
   ui::HeadlessHost host(std::vector<std::string>{}, nullptr);
   ui::setHost(&host);
@@ -125,7 +122,7 @@ void Kalorin204DownloadJob(benchmark::State& state) {
 BENCHMARK(Kalorin204DownloadJob)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 void Kalorin204PacedDownload(benchmark::State& state) {
-  static PrivateFolder folder;
+  static PrivateSettings folder;
   const std::string& dir = folder.dir;
   ui::HeadlessHost host(std::vector<std::string>{}, nullptr);
   ui::setHost(&host);
@@ -170,7 +167,7 @@ BENCHMARK(Kalorin204PacedDownload)->Arg(0)->Arg(1)->ArgName("dumplog")->Iteratio
 constexpr double kBareTransferBytes = 4 + 2.0 * device::k204ImageSize + 1 + 1;
 
 void Kalorin204BareEchoTransfer(benchmark::State& state) {
-  static PrivateFolder folder;
+  static PrivateSettings folder;
   std::string error;
   SimulatorRun run;
   if (!run.start(&error)) {

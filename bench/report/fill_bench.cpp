@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "support/private_folder.h"
 #include "report/company_header.h"
 #include "report/form_filler.h"
 #include "report/memory_record_source.h"
@@ -51,14 +52,7 @@ const char* kForm =
     "Datum: {\\v #@(22,10)}TT.MM.JJJJ\\tab N\\'e4chste: {\\v #@(DF22,12)}TT.MM.JJJJ\\tab RPE: {\\v "
     "#@(30,15+)}XXXX\\par\r\n{\\v ##C}Summe RPE: {\\v #@(<F30,2)}XXXXXXXX\\par\r\n}";
 
-std::string folder() {
-  static std::string dir = [] {
-    char pattern[] = "/tmp/tnv_fill_bench_XXXXXX";
-    char* made = mkdtemp(pattern);
-    return std::string(made ? made : "/tmp");
-  }();
-  return dir;
-}
+const std::string& folder() { return benchsupport::privateFolder("tnv_fill_bench"); }
 
 long peakKilobytes() {
   rusage u{};

@@ -19,7 +19,7 @@
 #include "app/settings.h"
 #include "data/data_model.h"
 #include "platform/files.h"
-#include "platform/paths.h"
+#include "support/private_folder.h"
 #include "report/batch_fill.h"
 #include "report/valuetest/value_test.h"
 #include "ui/headless_host.h"
@@ -28,12 +28,11 @@ namespace {
 
 const std::string kSource = TNV_SOURCE_DIR;
 
-std::string folder() {
-  static std::string dir = [] {
-    std::string pattern = platform::joinPath(platform::tempDir(), "tnv_shipped_fill_bench_XXXXXX");
-    char* made = mkdtemp(pattern.data());
-    std::string d = made ? made : "/tmp";
-    // A private world: settings, scratch folders and the dump log stay in here.
+// A private world, removed at the end: data files, reports, settings, scratch folders and the
+// dump log stay in here.
+const std::string& folder() {
+  static const std::string& dir = []() -> const std::string& {
+    const std::string& d = benchsupport::privateFolder("tnv_shipped_fill_bench");
     setenv("XDG_CONFIG_HOME", (d + "/config").c_str(), 1);
     setenv("TMPDIR", d.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", d.c_str(), 1);

@@ -8,16 +8,13 @@
 
 #include "app/command_line.h"
 #include "platform/files.h"
+#include "support/private_folder.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "platform/single_instance.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/tnv-fuzz-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return std::string(d ? d : "/tmp");
-  }();
+  static const std::string& dir = benchsupport::privateFolder("tnv-settings-fuzz");
   std::string bytes(reinterpret_cast<const char*>(data), size);
 
   std::string iniPath = dir + "/TARNOVW.INI";

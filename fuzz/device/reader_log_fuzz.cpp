@@ -13,6 +13,7 @@
 #include "frame_codec.h"
 #include "memory_read.h"
 #include "platform/files.h"
+#include "support/private_folder.h"
 #include "reader_log.h"
 #include "tester_family.h"
 
@@ -20,10 +21,9 @@ namespace {
 
 const std::string& folder() {
   static const std::string dir = [] {
-    char tmpl[] = "/tmp/tnv-reader-log-fuzz-XXXXXX";
-    const char* made = ::mkdtemp(tmpl);
-    if (!made) std::abort();
-    return std::string(made) + "/";
+    const std::string& made = benchsupport::privateFolder("tnv-reader-log-fuzz");
+    if (made.empty()) std::abort();
+    return made + "/";
   }();
   return dir;
 }

@@ -12,6 +12,7 @@
 #include "device/memory_port.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "support/private_folder.h"
 #include "readerc/modelc_reader.h"
 #include "ui/headless_host.h"
 
@@ -27,8 +28,7 @@ struct Fixture {
     platform::setClockForTesting(&clock);
     ui::setHost(&host);
     device::setLogSink(&quiet);
-    char pattern[] = "/tmp/tnv-fuzz-XXXXXX";
-    dir = ::mkdtemp(pattern) ? pattern : "/tmp";
+    dir = benchsupport::privateFolder("tnv-modelc-fuzz");
   }
 };
 

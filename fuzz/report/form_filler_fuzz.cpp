@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "support/private_folder.h"
 #include "report/company_header.h"
 #include "report/form_filler.h"
 #include "report/memory_record_source.h"
@@ -15,14 +16,7 @@
 
 namespace {
 
-std::string folder() {
-  static std::string dir = [] {
-    char pattern[] = "/tmp/tnv_fill_fuzz_XXXXXX";
-    char* made = mkdtemp(pattern);
-    return std::string(made ? made : "/tmp");
-  }();
-  return dir;
-}
+const std::string& folder() { return benchsupport::privateFolder("tnv_fill_fuzz"); }
 
 }  // namespace
 

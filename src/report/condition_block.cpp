@@ -51,7 +51,7 @@ bool ConditionBlock::readList(std::string_view run) {
   return true;
 }
 
-void ConditionBlock::test(int field, const std::string& value) {
+void ConditionBlock::test(int field, std::string_view value) {
   if (state_ == State::Closed) return;
   if (conditions_.empty()) {
     if (state_ == State::Undecided && !value.empty()) state_ = State::Kept;
@@ -64,8 +64,8 @@ void ConditionBlock::test(int field, const std::string& value) {
     bool positive = c.field >= 0;
     bool holds;
     if (c.hasText) {
-      app::Log("### %s EblkTXT[EblkInx=%d]=<%s> sVal[iFld=%d]=<%s>\r\n", positive ? "POS" : "NEG", static_cast<int>(k),
-               c.text.c_str(), field, value.c_str());
+      app::Log("### %s EblkTXT[EblkInx=%d]=<%s> sVal[iFld=%d]=<%.*s>\r\n", positive ? "POS" : "NEG", static_cast<int>(k),
+               c.text.c_str(), field, static_cast<int>(value.size()), value.data());
       holds = positive ? value == c.text : value != c.text;
     } else {
       holds = positive ? !value.empty() : value.empty();

@@ -36,7 +36,7 @@ class ConditionBlock {
   void keep() { state_ = State::Kept; }
 
   // A value filled while the block is open.
-  void test(int field, const std::string& value);
+  void test(int field, std::string_view value);
 
   State state() const { return state_; }
   bool isOpen() const { return state_ != State::Closed; }

@@ -135,11 +135,16 @@ void FieldValueOf(RecordSource& source, const FieldCode& code, int record, bool 
     case 'M':
     case 'X': result.value = extremeValue(source, code); break;
     default:
-      result.value = valueOf(source, record, code);
-      result.marked = (source.fieldMark(code.field) & kMarkValueTest) != 0;
+      result.value = PlainValueOf(source, code, record, &result.marked);
       if (align) result.value = AlignValue(code.field, result.value);
       break;
   }
+}
+
+std::string_view PlainValueOf(RecordSource& source, const FieldCode& code, int record, bool* marked) {
+  const std::string_view value = valueOf(source, record, code);
+  *marked = (source.fieldMark(code.field) & kMarkValueTest) != 0;
+  return value;
 }
 
 std::string NearestValue(RecordSource& source, int start, int field, size_t width) {

@@ -30,6 +30,10 @@ struct FieldResult {
 FieldResult FieldValue(RecordSource& source, std::string_view codeText, int record, bool align);
 // The same from a code already read, into a result whose storage is reused.
 void FieldValueOf(RecordSource& source, const FieldCode& code, int record, bool align, FieldResult& result);
+// The plain form's value (no "-", "N", "M" or "X", no alignment): the field cut to the code's width
+// and trimmed, as a view into the field table that holds until the next record is parsed; marked
+// receives whether it carries the value test's mark. A list reads this for every value it fills.
+std::string_view PlainValueOf(RecordSource& source, const FieldCode& code, int record, bool* marked);
 // Reads a whole code text: "#@(" and the prefixes "P", "R", "S" and "!" are skipped.
 bool ReadFieldCodeText(std::string_view codeText, FieldCode* code);
 

@@ -133,7 +133,7 @@ class FormFiller {
   void pageBreakRegion(const Token& t);
   void skipRepeatBlock();
   void takeSortKeys(int field, const std::string& text);
-  bool groupChanged(int field, const std::string& value);
+  bool groupChanged(int field, std::string_view value);
 
   DateFields dateFields();
   std::string nearestFromPrevious(int field, size_t width);
@@ -488,10 +488,10 @@ void FormFiller::takeSortKeys(int field, const std::string& text) {
   }
 }
 
-bool FormFiller::groupChanged(int field, const std::string& value) {
+bool FormFiller::groupChanged(int field, std::string_view value) {
   for (const auto& [n, text] : groupTable_)
     if (n == field) return text != value;
-  if (groupTable_.size() < kMaxGroupFields) groupTable_.emplace_back(field, value);
+  if (groupTable_.size() < kMaxGroupFields) groupTable_.emplace_back(field, std::string(value));
   return false;
 }
 
@@ -638,17 +638,24 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
   value.field = 0;
   value.marked = false;
   if (s == 1 || s == 2) {
-    if (plain.readable) FieldValueOf(src_, plain.field, recordFor(s), alignmentOn(), value);
-    else value.value = kUnreadableCode;
-    EscapeRtfInto(value.value, run);
-    if (plain.groupField && !value.value.empty() && groupChanged(value.field, value.value)) {
+    std::string_view text = kUnreadableCode;
+    if (plain.readable && plain.field.form == 0 && !alignmentOn()) {
+      // The usual code: its field is read in place, not copied.
+      value.field = plain.field.field;
+      text = PlainValueOf(src_, plain.field, recordFor(s), &value.marked);
+    } else if (plain.readable) {
+      FieldValueOf(src_, plain.field, recordFor(s), alignmentOn(), value);
+      text = value.value;
+    }
+    EscapeRtfInto(text, run);
+    if (plain.groupField && !text.empty() && groupChanged(value.field, text)) {
       // This record starts the next pass: its value is cleared here like the rest of the pass,
       // and it is neither counted in the sums nor advanced past.
       groupChange_ = true;
       run.clear();
       value.marked = false;
     } else if (condition_.isOpen()) {
-      condition_.test(value.field, value.value);
+      condition_.test(value.field, text);
     }
   } else if (s == 3 || s == 4) {
     run.clear();

@@ -1,5 +1,7 @@
 #include "report/form_filler.h"
 
+#include "app/dumplog.h"
+
 #include "report/support/fill_fixture.h"
 
 namespace report {
@@ -176,6 +178,21 @@ TEST_F(FormFill, ConditionBlocks) {
   EXPECT_EQ(fill("{\\rtf1 ##V701 a{\\v ##E(12!)}{\\v #@(12,5)}XX{\\v ##F}b}", src), "{\\rtf1 ##V701 a{\\v ##F}b}");
   EXPECT_EQ(fill("{\\rtf1 ##V701 a{\\v ##E}{\\v #@(12,5)}XX{\\v ##F}b}", src),
             "{\\rtf1 ##V701 a{\\v ##E}{\\v #@(12,5)}ja{\\v ##F}b}");
+}
+
+// The dump log shows each value a condition with a text compares, as it was filled.
+TEST_F(FormFill, ConditionLogShowsTheValueCompared) {
+  const std::string logPath = dir_ + "/tnvdump.txt";
+  app::dumpLog().setPath(logPath);
+  app::dumpLog().setEnabled(true);
+  ASSERT_TRUE(app::dumpLog().start());
+  MemoryRecordSource src(3, {{{12, "  nein "}}});
+  fill("{\\rtf1 ##V701 {\\v ##E(12\"ja\")}{\\v #@(12,10)}XX{\\v ##F}}", src);
+  app::dumpLog().flush();
+  app::dumpLog().setEnabled(false);
+  EXPECT_NE(platform::readFile(logPath).value_or("").find("### POS EblkTXT[EblkInx=0]=<ja> sVal[iFld=12]=<nein>\r\n"),
+            std::string::npos)
+      << platform::readFile(logPath).value_or("");
 }
 
 TEST_F(FormFill, ConditionFaults) {

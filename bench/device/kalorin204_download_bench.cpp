@@ -27,9 +27,9 @@
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "support/private_folder.h"
 #include "tools/testersim/image_encoder.h"
 #include "tools/testersim/simulator.h"
-#include "support/private_folder.h"
 #include "support/ratio.h"
 #include "ui/headless_host.h"
 

@@ -19,9 +19,9 @@
 #include "app/settings.h"
 #include "data/data_model.h"
 #include "platform/files.h"
-#include "support/private_folder.h"
 #include "report/batch_fill.h"
 #include "report/valuetest/value_test.h"
+#include "support/private_folder.h"
 #include "ui/headless_host.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -32,9 +33,13 @@ class PrivateFolder {
   std::string path_;
 };
 
-// The program's one private folder, removed at its normal end.
+// The program's one private folder, removed at its normal end. A run that cannot make it stops.
 inline const std::string& privateFolder(const std::string& prefix) {
   static PrivateFolder folder(prefix);
+  if (folder.path().empty()) {
+    std::fprintf(stderr, "cannot make a folder below TMPDIR for %s\n", prefix.c_str());
+    std::abort();
+  }
   return folder.path();
 }
 

@@ -8,10 +8,10 @@
 
 #include "app/command_line.h"
 #include "platform/files.h"
-#include "support/private_folder.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "platform/single_instance.h"
+#include "support/private_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static const std::string& dir = benchsupport::privateFolder("tnv-settings-fuzz");

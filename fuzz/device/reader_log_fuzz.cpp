@@ -13,18 +13,14 @@
 #include "frame_codec.h"
 #include "memory_read.h"
 #include "platform/files.h"
-#include "support/private_folder.h"
 #include "reader_log.h"
+#include "support/private_folder.h"
 #include "tester_family.h"
 
 namespace {
 
 const std::string& folder() {
-  static const std::string dir = [] {
-    const std::string& made = benchsupport::privateFolder("tnv-reader-log-fuzz");
-    if (made.empty()) std::abort();
-    return made + "/";
-  }();
+  static const std::string dir = benchsupport::privateFolder("tnv-reader-log-fuzz") + "/";
   return dir;
 }
 

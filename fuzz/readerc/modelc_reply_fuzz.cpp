@@ -12,8 +12,8 @@
 #include "device/memory_port.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "support/private_folder.h"
 #include "readerc/modelc_reader.h"
+#include "support/private_folder.h"
 #include "ui/headless_host.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/files.h"
-#include "support/private_folder.h"
 #include "report/company_header.h"
 #include "report/form_filler.h"
 #include "report/memory_record_source.h"
+#include "support/private_folder.h"
 #include "ui/headless_host.h"
 
 namespace {

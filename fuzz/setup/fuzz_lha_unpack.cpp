@@ -1,7 +1,5 @@
 // Any bytes as an installer archive: the unpacker must end with a result and a stage, never crash,
 // and never write outside its program directory (the harness's folder "prog").
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,12 +7,13 @@
 #include <string>
 
 #include "setup/lha_unpack.h"
+#include "support/private_folder.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string root = [] {
-    std::string r = (fs::temp_directory_path() / ("tnv-fuzz-lha-" + std::to_string(::getpid()))).string();
+    const std::string& r = benchsupport::privateFolder("tnv-fuzz-lha");
     fs::create_directories(r + "/kit");
     return r;
   }();

@@ -286,7 +286,8 @@ void FormFiller::writePlain(const Token& t) {
 
 bool FormFiller::putPlainRun() {
   // The token next() gave last is plain. A run goes up to the next token that is not, or, while a
-  // value run is due, up to the next text run; a closing brace ends a sort block's entry.
+  // value run is due, up to the next text run; a field code that joins it makes a value run due. A
+  // closing brace ends a sort block's entry.
   const size_t first = scanner_.lastIndex();
   // Under the value test a field code parses and tests its record first.
   const bool fieldCodes = !valueTest_;

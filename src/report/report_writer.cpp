@@ -136,13 +136,10 @@ std::int64_t ReportWriter::physical(std::int64_t position) const {
   if (cuts_.empty() || position <= cuts_.front().start) return position;
   // The last cut that starts before the position: most often the last one of all, as a fill steps
   // back and cuts near its end.
-  if (position > cuts_.back().start) {
-    const Cut& c = cuts_.back();
-    return position - c.removedBefore - (std::min(position, c.end) - c.start);
-  }
-  auto after = std::upper_bound(cuts_.begin(), cuts_.end(), position,
-                                [](std::int64_t p, const Cut& c) { return p <= c.start; });
-  const Cut& c = *std::prev(after);
+  const Cut& c = position > cuts_.back().start
+                     ? cuts_.back()
+                     : *std::prev(std::upper_bound(cuts_.begin(), cuts_.end(), position,
+                                                   [](std::int64_t p, const Cut& cut) { return p <= cut.start; }));
   return position - c.removedBefore - (std::min(position, c.end) - c.start);
 }
 

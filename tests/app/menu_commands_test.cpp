@@ -37,9 +37,16 @@ class MenuCommands : public testenv::PrivateWorld {
     host_ = std::make_unique<ui::HeadlessHost>(std::move(list), &out_);
     ui::setHost(host_.get());
   }
+  // What the opener wrote, once it wrote a whole line: the shell makes the file before it writes
+  // into it, so that the file is there says nothing yet. It runs on its own; waits on the clock.
   std::string opened() {
-    for (int i = 0; i < 100 && !platform::fileExists(opened_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return platform::readFile(opened_).value_or("");
+    std::string text;
+    for (int i = 0; i < 1000; ++i) {
+      text = platform::readFile(opened_).value_or("");
+      if (!text.empty() && text.back() == '\n') break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return text;
   }
   app::ScopedProgram program_;
   std::string opened_;

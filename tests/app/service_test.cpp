@@ -46,7 +46,9 @@ class ServiceTest : public testenv::PrivateWorld {
   // A program that writes its arguments, one a line, into `out` and ends with `exitCode`.
   std::string recorder(const std::string& name, const std::string& out, int exitCode = 0) {
     std::string path = root + "/" + name;
-    write(path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + out + "'\nexit " + std::to_string(exitCode) + "\n");
+    // Written to a side name and moved into place, so that the file is whole once it is there.
+    write(path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + out + ".part' && /bin/mv '" + out + ".part' '" + out + "'\nexit " +
+                    std::to_string(exitCode) + "\n");
     ::chmod(path.c_str(), 0755);
     return path;
   }
@@ -283,7 +285,7 @@ TEST_F(ServiceTest, DumpSwitchWritesTheIniAndOffersTheLogFolder) {
   EXPECT_EQ(platform::IniFile(app::settings().iniPath).readInt("TARNOVW", "TNVDUMP"), 1);
   ASSERT_EQ(shown().size(), 2u);
   EXPECT_EQ(shown()[1], "Der Dump-Pfad enthält:\n  " + logFile + "\nVerzeichnis öffnen?");
-  for (int i = 0; i < 100 && !platform::fileExists(opened); ++i) ::usleep(20000);
+  for (int i = 0; i < 1000 && !platform::fileExists(opened); ++i) ::usleep(20000);  // up to 20 s
   EXPECT_EQ(read(opened), root + "/tmp/\n");
 
   answer({"yes", "no"});  // switch it off; no mail
@@ -312,7 +314,7 @@ TEST_F(ServiceTest, IntroductionTestConnectionAndPathsCommands) {
 
   write(programDir + "ZOZU.pps", "slides");
   app::RunCommand(app::kCmdIntroduction);
-  for (int i = 0; i < 100 && !platform::fileExists(opened); ++i) ::usleep(20000);
+  for (int i = 0; i < 1000 && !platform::fileExists(opened); ++i) ::usleep(20000);  // up to 20 s
   EXPECT_EQ(read(opened), programDir + "ZOZU.pps\n");
 
   std::string ran = root + "/testcom.txt";
@@ -349,7 +351,7 @@ TEST_F(ServiceTest, ShippedTestConnectionOpensTnvmonInATerminal) {
   std::string args = root + "/xterm.txt";
   recorder("bin/xterm", args);
   EXPECT_EQ(WEXITSTATUS(run(env + "'" + script + "' COM3")), 0);
-  for (int i = 0; i < 100 && !platform::fileExists(args); ++i) ::usleep(20000);
+  for (int i = 0; i < 1000 && !platform::fileExists(args); ++i) ::usleep(20000);  // up to 20 s
   std::string got = read(args);
   EXPECT_EQ(got.substr(0, got.find("sh\n-c\n")), "-T\nTestCom COM3\n-e\n");
   EXPECT_NE(got.find("\n" + std::string(TNV_BIN_DIR) + "/tnvmon\nCOM3\n"), std::string::npos) << got;
@@ -357,7 +359,7 @@ TEST_F(ServiceTest, ShippedTestConnectionOpensTnvmonInATerminal) {
   std::string own = root + "/own.txt";
   std::string mine = recorder("myterm", own);
   EXPECT_EQ(WEXITSTATUS(run("TERMINAL='" + mine + "' PATH='" + bin + "' '" + script + "' /dev/ttyUSB0")), 0);
-  for (int i = 0; i < 100 && !platform::fileExists(own); ++i) ::usleep(20000);
+  for (int i = 0; i < 1000 && !platform::fileExists(own); ++i) ::usleep(20000);  // up to 20 s
   EXPECT_EQ(read(own).substr(0, 9), "-e\nsh\n-c\n");
 }
 

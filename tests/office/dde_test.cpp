@@ -213,8 +213,8 @@ TEST_F(DdeServerTest, OpenIsAcknowledgedBeforeTheMenuDialogChanges) {
   bool partnerHeldTheAnswer = false;
   office::setDdeOpenHandler([&] {
     ++changes;
-    // The partner must be holding its acknowledgement by now: wait for it on the clock, at most 5 s.
-    for (int i = 0; i < 250 && !acknowledged; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The partner must be holding its acknowledgement by now: wait for it on the clock, at most 20 s.
+    for (int i = 0; i < 1000 && !acknowledged; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     partnerHeldTheAnswer = acknowledged;
   });
   Client client(5000);

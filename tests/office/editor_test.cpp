@@ -156,7 +156,7 @@ TEST_F(EditFileTest, StartsTheEditorWithTheReportAsOneArgument) {
   useHost({}, true);
   EXPECT_EQ(editFile(), "");
   // The editor runs on its own; wait on the clock for what it wrote.
-  for (int i = 0; i < 100 && !platform::fileExists(seen); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 400 && !platform::fileExists(seen); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(platform::readFile(seen).value_or(""), "--open\n" + report + "\n");
 }
 

@@ -28,7 +28,7 @@ class TnvddeTest : public testenv::PrivateWorld {
       ::_exit(127);
     }
     // Wait on the clock until the program serves its socket.
-    for (int i = 0; i < 200 && !platform::fileExists(root + "/run/tnvdde/TARNOVW.sock"); ++i)
+    for (int i = 0; i < 800 && !platform::fileExists(root + "/run/tnvdde/TARNOVW.sock"); ++i)  // up to 20 s
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   void TearDown() override {

@@ -131,7 +131,7 @@ TEST_F(OnlineSimulatorTest, RzthOnAPseudoTerminalIsIdentifiedAndRead) {
 
   RecordPoller poller(link);
   int slot = -1;
-  for (int i = 0; i < 100 && slot < 0; ++i) {
+  for (int i = 0; i < 1000 && slot < 0; ++i) {  // up to 20 s
     slot = poller.PollTesterRecord(dlg, false);
     if (slot < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

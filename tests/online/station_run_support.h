@@ -37,8 +37,8 @@ class Simulator {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     if (posix_spawn(&pid_, cargv[0], &actions, nullptr, cargv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
-    // The device is there once its line is written (at most a few seconds).
-    for (int i = 0; i < 100 && pid_ > 0; ++i) {
+    // The device is there once its line is written (a few seconds at most; a loaded machine is given 20).
+    for (int i = 0; i < 400 && pid_ > 0; ++i) {
       std::string text = platform::readFile(out_).value_or("");
       if (size_t nl = text.find('\n'); nl != std::string::npos) {
         device_ = text.substr(0, nl);

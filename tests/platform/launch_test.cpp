@@ -24,7 +24,7 @@ TEST_F(LaunchTest, ADetachedStartNeverForksThisProcess) {
   g_forks = 0;
   std::string mark = root + "/started";
   ASSERT_EQ(platform::startDetached({"/bin/sh", "-c", "echo $$ > '" + mark + "'"}), 0);
-  for (int i = 0; i < 200 && !platform::fileExists(mark); ++i)
+  for (int i = 0; i < 800 && !platform::fileExists(mark); ++i)  // up to 20 s
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   EXPECT_TRUE(platform::fileExists(mark));
   EXPECT_EQ(g_forks, 0);

@@ -113,8 +113,12 @@ bool ParseFieldCode(std::string_view text, FieldCode* code) {
 FieldResult FieldValue(RecordSource& source, std::string_view codeText, int record, bool align) {
   FieldResult result;
   FieldCode code;
-  if (!ReadFieldCodeText(codeText, &code)) result.value = kUnreadableCode;
-  else FieldValueOf(source, code, record, align, result);
+  if (!ReadFieldCodeText(codeText, &code)) {
+    result.value = kUnreadableCode;
+  } else if (const std::string_view value = FieldValueOf(source, code, record, align, result);
+             value.data() != result.value.data()) {
+    result.value.assign(value);
+  }
   return result;
 }
 
@@ -126,7 +130,8 @@ bool ReadFieldCodeText(std::string_view codeText, FieldCode* code) {
   return ParseFieldCode(text, code);
 }
 
-void FieldValueOf(RecordSource& source, const FieldCode& code, int record, bool align, FieldResult& result) {
+std::string_view FieldValueOf(RecordSource& source, const FieldCode& code, int record, bool align,
+                              FieldResult& result) {
   result.field = code.field;
   result.marked = false;
   switch (code.form) {
@@ -134,17 +139,15 @@ void FieldValueOf(RecordSource& source, const FieldCode& code, int record, bool 
     case 'N':
     case 'M':
     case 'X': result.value = extremeValue(source, code); break;
-    default:
-      result.value = PlainValueOf(source, code, record, &result.marked);
-      if (align) result.value = AlignValue(code.field, result.value);
+    default: {
+      const std::string_view value = valueOf(source, record, code);
+      result.marked = (source.fieldMark(code.field) & kMarkValueTest) != 0;
+      if (!align) return value;
+      result.value = AlignValue(code.field, value);
       break;
+    }
   }
-}
-
-std::string_view PlainValueOf(RecordSource& source, const FieldCode& code, int record, bool* marked) {
-  const std::string_view value = valueOf(source, record, code);
-  *marked = (source.fieldMark(code.field) & kMarkValueTest) != 0;
-  return value;
+  return result.value;
 }
 
 std::string NearestValue(RecordSource& source, int start, int field, size_t width) {

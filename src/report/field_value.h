@@ -28,12 +28,10 @@ struct FieldResult {
 // The value for a whole code text ("#@(12,20)", "#@(-27,20)", "#@(P12,30)"...), for the record
 // (1-based) that the record counter designates. align: the protocol fill's column alignment.
 FieldResult FieldValue(RecordSource& source, std::string_view codeText, int record, bool align);
-// The same from a code already read, into a result whose storage is reused.
-void FieldValueOf(RecordSource& source, const FieldCode& code, int record, bool align, FieldResult& result);
-// The plain form's value (no "-", "N", "M" or "X", no alignment): the field cut to the code's width
-// and trimmed, as a view into the field table that holds until the next record is parsed; marked
-// receives whether it carries the value test's mark. A list reads this for every value it fills.
-std::string_view PlainValueOf(RecordSource& source, const FieldCode& code, int record, bool* marked);
+// The same from a code already read, as a view: of the field table for the plain form without
+// alignment (a list reads this for every value it fills; it holds until the next record is
+// parsed), else of result.value, whose storage is reused. result.field and result.marked are set.
+std::string_view FieldValueOf(RecordSource& source, const FieldCode& code, int record, bool align, FieldResult& result);
 // Reads a whole code text: "#@(" and the prefixes "P", "R", "S" and "!" are skipped.
 bool ReadFieldCodeText(std::string_view codeText, FieldCode* code);
 

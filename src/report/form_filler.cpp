@@ -639,15 +639,9 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
   value.field = 0;
   value.marked = false;
   if (s == 1 || s == 2) {
-    std::string_view text = kUnreadableCode;
-    if (plain.readable && plain.field.form == 0 && !alignmentOn()) {
-      // The usual code: its field is read in place, not copied.
-      value.field = plain.field.field;
-      text = PlainValueOf(src_, plain.field, recordFor(s), &value.marked);
-    } else if (plain.readable) {
-      FieldValueOf(src_, plain.field, recordFor(s), alignmentOn(), value);
-      text = value.value;
-    }
+    // The usual code's value is a view of the field table, not a copy.
+    const std::string_view text =
+        plain.readable ? FieldValueOf(src_, plain.field, recordFor(s), alignmentOn(), value) : kUnreadableCode;
     EscapeRtfInto(text, run);
     if (plain.groupField && !text.empty() && groupChanged(value.field, text)) {
       // This record starts the next pass: its value is cleared here like the rest of the pass,

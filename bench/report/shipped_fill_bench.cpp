@@ -2,9 +2,10 @@
 // report), each against copying the report's bytes measured in the same run:
 // - the appliance form 0701_Pruefprotokoll.frm with the value test, 10,000 and 100,000 appliances;
 // - the list form LX5_Geraeteliste.frm, 10,000 and 100,000 appliances.
-// Counters: ratio (fill time / copy time, by the wall clock and by CPU time), milliseconds per
-// record, whether the fill stopped (at a limit of the form), report bytes, peak memory of the
-// process (ru_maxrss, which only grows: the 100,000 runs come last) and the data file's size.
+// Counters: ratio (fill time / copy time, by the wall clock and by CPU time), the fill's CPU time
+// and its part in the kernel, milliseconds per record, whether the fill stopped (at a limit of the
+// form), report bytes, peak memory of the process (ru_maxrss, which only grows: the 100,000 runs
+// come last) and the data file's size.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -81,6 +82,13 @@ double cpuSeconds() {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// The part of it spent in the kernel (writes, page faults, the rename that replaces the report).
+double systemSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_stime.tv_sec) + static_cast<double>(u.ru_stime.tv_usec) / 1e6;
+}
+
 long peakKilobytes() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -112,19 +120,20 @@ void fillShippedForm(benchmark::State& state, const std::string& demo, size_t fi
   const std::string formCopy = folder() + "/" + form;
   platform::copyFile(kSource + "/templates/" + form, formCopy);
   const std::string report = folder() + "/report.rtf", copy = folder() + "/copy.rtf";
-  double fillSeconds = 0, copySeconds = 0, fillCpu = 0, copyCpu = 0;
+  double fillSeconds = 0, copySeconds = 0, fillCpu = 0, copyCpu = 0, fillSystem = 0;
   std::uint64_t bytes = 0;
   bool failed = false;
   for (auto _ : state) {
     app::session().options = app::StartOptions{};
     app::settings().dataPath = folder() + "/";
-    double cpu0 = cpuSeconds();
+    double cpu0 = cpuSeconds(), system0 = systemSeconds();
     auto start = std::chrono::steady_clock::now();
     // A fill that stops at a limit of the form (E21 beyond its number of condition blocks) is
     // timed too: it has to stop within seconds.
     if (!report::RunBatchFill(data, formCopy, report, false)) failed = true;
     auto filled = std::chrono::steady_clock::now();
     double cpu1 = cpuSeconds();
+    fillSystem += systemSeconds() - system0;
     copyBytes(report, copy);
     auto copied = std::chrono::steady_clock::now();
     fillCpu += cpu1 - cpu0;
@@ -140,6 +149,7 @@ void fillShippedForm(benchmark::State& state, const std::string& demo, size_t fi
   state.counters["ratio_to_copy"] = copySeconds > 0 && !failed ? fillSeconds / copySeconds : 0;
   state.counters["cpu_ratio_to_copy"] = copyCpu > 0 ? fillCpu / copyCpu : 0;
   state.counters["fill_cpu_s"] = fillCpu;
+  state.counters["fill_system_s"] = fillSystem;
   state.counters["report_MB"] = static_cast<double>(bytes) / 1e6;
   state.counters["data_MB"] = static_cast<double>(platform::fileSize(data).value_or(0)) / 1e6;
   state.counters["peak_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;

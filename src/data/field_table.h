@@ -172,9 +172,22 @@ struct FieldTable {
     if (n <= 32) moveChunk<32>(to, from);
     else std::memmove(to, from, n);
   }
-  // k bytes, all loaded before any is stored.
+  // k bytes, all loaded before any is stored. Sixteen-byte pieces go through vector registers:
+  // a struct of k bytes made GCC store each chunk on the stack as well, a dead store on every
+  // field of every record parse.
   template <size_t k>
   static void moveChunk(char* to, const char* from) {
+#if defined(__SSE2__)
+    if constexpr (k == 16 || k == 32) {
+      const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      if constexpr (k == 32) {
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), second);
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), first);
+      return;
+    }
+#endif
     struct Chunk {
       char bytes[k];
     } chunk;
@@ -184,6 +197,15 @@ struct FieldTable {
   // n bytes (k to 2k) as their first and their last k, which overlap in the middle.
   template <size_t k>
   static void moveHeadAndTail(char* to, const char* from, size_t n) {
+#if defined(__SSE2__)
+    if constexpr (k == 16) {
+      const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), tail);
+      return;
+    }
+#endif
     struct Chunk {
       char bytes[k];
     } head, tail;

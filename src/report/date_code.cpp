@@ -68,6 +68,16 @@ bool readDate(std::string_view text, int* day, int* month, int* year) {
 // has room for 12 (a width of at most 4, an int and the print's NUL); the bytes written are returned.
 size_t putDigits(char* to, int value, int width) {
   if (value < 0) return static_cast<size_t>(std::snprintf(to, 12, "%0*d", width, value));
+  // A day, a month or a two-digit year.
+  if (value < 100 && width <= 2) {
+    if (value < 10 && width < 2) {
+      to[0] = static_cast<char>('0' + value);
+      return 1;
+    }
+    to[0] = static_cast<char>('0' + value / 10);
+    to[1] = static_cast<char>('0' + value % 10);
+    return 2;
+  }
   char digits[12];
   int n = 0;
   unsigned v = static_cast<unsigned>(value);
@@ -141,22 +151,21 @@ std::string RenderDate(std::string_view format, int year2, int month, int day) {
   char* const out = format.size() + 36 <= sizeof local ? local : (large.resize(format.size() + 36), large.data());
   size_t n = 0;
   int parts = 0;
+  // Setting bit 5 lowers a capital letter; of all bytes only "D", "M" and "Y" become "d", "m" and
+  // "y" by it, besides these themselves.
+  auto lowered = [](char c) { return static_cast<char>(c | 0x20); };
   for (size_t i = 0; i < format.size();) {
-    char c = format[i];
-    char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const char c = format[i];
+    const char lower = lowered(c);
     if (lower != 'd' && lower != 'm' && lower != 'y') {
       out[n++] = c;
       ++i;
       continue;
     }
-    size_t run = 0;
-    while (i + run < format.size()) {
-      char d = format[i + run];
-      char l = (d >= 'A' && d <= 'Z') ? static_cast<char>(d - 'A' + 'a') : d;
-      if (l != lower) break;
-      ++run;
-    }
-    i += run;
+    size_t end = i + 1;
+    while (end < format.size() && lowered(format[end]) == lower) ++end;
+    const size_t run = end - i;
+    i = end;
     if (parts >= 3) continue;  // further date parts are dropped
     ++parts;
     if (lower == 'y') n += putDigits(out + n, run >= 3 ? year : year % 100, run >= 3 ? 4 : 2);

@@ -423,7 +423,6 @@ void FormFiller::textRun(const Token& t) {
   size_t watchFrom = 0;
   if (pending_) {
     // The run after a field code: what the code makes of it is written in its place.
-    value_.assign(t.text);
     valueRun(t, value_, watch, watchFrom);
     write(value_, watchFrom, watch);
     return;
@@ -548,7 +547,8 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
     size_t i = 4;
     int n = 0;
     while (i < code.size() && isDigit(code[i]) && n <= kMaxField) n = n * 10 + (code[i++] - '0');
-    if (n >= 1 && n <= kMaxField && !(src_.fieldMark(n) & kMarkFromBatchFile)) src_.setField(n, run.substr(0, 249));
+    if (n >= 1 && n <= kMaxField && !(src_.fieldMark(n) & kMarkFromBatchFile))
+      src_.setField(n, t.text.substr(0, 249));
     if (code.find(',', 4) != std::string_view::npos) {
       code = withoutFourth(bangless_);
       c = code.size() > 3 ? code[3] : 0;
@@ -556,6 +556,11 @@ void FormFiller::valueRun(const Token& t, std::string& run, std::vector<std::int
       c = code.size() > 4 ? code[4] : 0;
     }
   }
+
+  // The run starts as the template's text, which stays where the code writes nothing in its place.
+  // A plain code that fills, or clears, its value does not need it: most codes of a list.
+  const bool special = c == '=' || c == '<' || c == 'R' || c == 'S' || c == 'D' || c == '$';
+  if (special || s == 0) run.assign(t.text);
 
   switch (c) {
     case '=':

@@ -130,6 +130,9 @@ TEST(DateCode, ComputesAndRenders) {
 
 TEST(DateCode, RenderingRules) {
   EXPECT_EQ(RenderDate("d.m.yy", 4, 3, 5), "5.3.04");
+  EXPECT_EQ(RenderDate("d.M.Y", 12, 11, 25), "25.11.12");  // one letter: no leading zero, not a cut
+  EXPECT_EQ(RenderDate("dMy", 0, 1, 9), "9100");
+  EXPECT_EQ(RenderDate("[d]", 4, 3, 5), "[5]");  // the bytes beside the letters stay as they are
   EXPECT_EQ(RenderDate("yyyy-mm-dd", 4, 3, 5), "2004-03-05");
   EXPECT_EQ(RenderDate("DD/MM/YYYY", 99, 12, 31), "31/12/1999");
   EXPECT_EQ(RenderDate("Tag d. m. y", 4, 3, 5), "Tag 5. 3. 04");

@@ -185,6 +185,25 @@ TEST_F(ModelTest, ReplacingALineMovesTheLaterRecords) {
   EXPECT_EQ(data::model().image(), "VDE0204\r\n1,a\0\r\n1,bbbbb\0" "2,x\r\n1,c\0\r\n"s);
 }
 
+// Keeping records (the record list's OK, a load's kind choice) keeps their order and their marks in
+// the list, whatever the list of flags leaves out.
+TEST_F(ModelTest, KeptRecordsStayInOrderWithTheirSelection) {
+  setImage("VDE0204\r\n1,a\0\r\n1,b\0\r\n1,c\0\r\n1,d\0\r\n1,e\0\r\n"s);
+  data::model().selection() = {false, true, true, false};  // the last record has no mark yet
+  data::model().keepRecords({true, true, false, true});     // no flag for the last one either
+  ASSERT_EQ(data::model().recordCount(), 3u);
+  EXPECT_EQ(field(1, 1), "a");
+  EXPECT_EQ(field(2, 1), "b");
+  EXPECT_EQ(field(3, 1), "d");
+  EXPECT_EQ(data::model().selection(), (std::vector<bool>{false, true, false}));
+  data::model().keepRecords({true, true, true});
+  EXPECT_EQ(data::model().recordCount(), 3u);
+  EXPECT_EQ(field(3, 1), "d");
+  data::model().keepRecords({});
+  EXPECT_EQ(data::model().recordCount(), 0u);
+  EXPECT_TRUE(data::model().selection().empty());
+}
+
 // Lines written back wait beside the image; the image and every record line must read as if each
 // replacement had been made in place at once, whatever the order, repetition or record order.
 TEST_F(ModelTest, ReplacedLinesReadAsIfReplacedInPlace) {

@@ -190,19 +190,16 @@ void DataModel::clearAutoNumbers() {
 }
 
 void DataModel::keepRecords(const std::vector<bool>& keep) {
-  // In place: a load keeps every record of a file of one kind, up to 100,000 of them, and new
-  // tables of that size would cost their page faults.
-  selection_.resize(records_.size(), false);
-  size_t kept = 0;
+  std::vector<RecordEntry> kept;
+  std::vector<bool> keptSelection;
   for (size_t i = 0; i < records_.size(); ++i) {
     if (i < keep.size() && keep[i]) {
-      records_[kept] = records_[i];
-      selection_[kept] = selection_[i];
-      ++kept;
+      kept.push_back(records_[i]);
+      keptSelection.push_back(i < selection_.size() && selection_[i]);
     }
   }
-  records_.resize(kept);
-  selection_.resize(kept);
+  records_ = std::move(kept);
+  selection_ = std::move(keptSelection);
   current_ = -1;
 }
 

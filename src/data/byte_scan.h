@@ -30,26 +30,25 @@ inline const char* findLineEnd(const char* p, const char* end) {
 // *high (when given) when a byte from 0x7F up does (such bytes need the OEM conversion).
 inline const char* findTokenEnd(const char* p, const char* end, bool* control, bool* high = nullptr) {
 #if defined(__SSE2__)
-  const __m128i nul = _mm_setzero_si128(), semicolon = _mm_set1_epi8(';'), cr = _mm_set1_epi8('\r'),
-                lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t'), below = _mm_set1_epi8(0x1F),
-                del = _mm_set1_epi8(0x7F);
+  // The separators NUL, CR and LF are control bytes too: the bytes up to 0x1F and the semicolons
+  // are looked at one by one (in a record most often just the NUL that ends the token), all other
+  // bytes sixteen at a time.
+  const __m128i semicolon = _mm_set1_epi8(';'), below = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F);
   for (; end - p >= 16; p += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, semicolon)),
-                                _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-    // Bytes up to 0x1F (unsigned) other than TAB; separators among them count as stops first.
-    __m128i low = _mm_andnot_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(_mm_max_epu8(v, below), below));
-    unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
-    unsigned lows = static_cast<unsigned>(_mm_movemask_epi8(low));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned marked = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, below), below), _mm_cmpeq_epi8(v, semicolon))));
     // Bytes from 0x80 have their top bit set; 0x7F is compared.
-    unsigned highs = high ? static_cast<unsigned>(_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, del))) : 0;
-    if (stops) {
-      unsigned first = __builtin_ctz(stops);
-      if (lows & ((1u << first) - 1)) *control = true;
-      if (highs & ((1u << first) - 1)) *high = true;
-      return p + first;
+    const unsigned highs = high ? static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, del)))) : 0;
+    for (; marked; marked &= marked - 1) {
+      const unsigned at = static_cast<unsigned>(__builtin_ctz(marked));
+      const char c = p[at];
+      if (c == '\0' || c == ';' || c == '\r' || c == '\n') {
+        if (highs & ((1u << at) - 1)) *high = true;
+        return p + at;
+      }
+      if (c != '\t') *control = true;
     }
-    if (lows) *control = true;
     if (highs) *high = true;
   }
 #endif

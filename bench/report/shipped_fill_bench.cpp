@@ -83,6 +83,8 @@ double cpuSeconds() {
 }
 
 // The part of it spent in the kernel (writes, page faults, the rename that replaces the report).
+// The kernel splits a process's time into user and system time by its clock ticks, so for a fill
+// of a few milliseconds this is a rough figure.
 double systemSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);

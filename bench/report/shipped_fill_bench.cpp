@@ -1,8 +1,10 @@
 // The shipped forms filled as a batch job fills them ("tarnovw -a": load, producers, value test,
 // report), each against copying the report's bytes measured in the same run:
 // - the appliance form 0701_Pruefprotokoll.frm with the value test, 10,000 and 100,000 appliances;
-// - the list form LX5_Geraeteliste.frm, 10,000 and 100,000 appliances.
-// Counters: ratio (fill time / copy time, by the wall clock and by CPU time), the fill's CPU time
+// - the list form LX5_Geraeteliste.frm, 10,000 and 100,000 appliances;
+// - the least such a list fill can do with today's record parse (BM_ListFormFloor), for scale.
+// Counters: ratio (fill time / copy time, by the wall clock and by CPU time; by the wall clock also
+// against a copy that replaces its target as the fill replaces the report), the fill's CPU time
 // and its part in the kernel, milliseconds per record, whether the fill stopped (at a limit of the
 // form), report bytes, peak memory of the process (ru_maxrss, which only grows: the 100,000 runs
 // come last) and the data file's size.
@@ -19,8 +21,11 @@
 #include "app/session.h"
 #include "app/settings.h"
 #include "data/data_model.h"
+#include "data/loading.h"
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 #include "report/batch_fill.h"
+#include "report/rtf_escape.h"
 #include "report/valuetest/value_test.h"
 #include "support/private_folder.h"
 #include "ui/headless_host.h"
@@ -109,7 +114,40 @@ void copyBytes(const std::string& from, const std::string& to) {
   if (out >= 0) ::close(out);
 }
 
-void fillShippedForm(benchmark::State& state, const std::string& demo, size_t firstRecords, const std::string& form) {
+// The same copy as a program that must not leave a half-written file in place writes it: into a
+// new file beside the target, renamed over the copy the run before left there. The rename then
+// costs what the fill's own replacing rename costs: ext4 allocates and starts writing the new
+// file's blocks at a rename that replaces a file, so that a crash leaves the old file or the whole
+// new one.
+void copyReplacing(const std::string& from, const std::string& to) {
+  copyBytes(from, to + ".~tmp");
+  ::rename((to + ".~tmp").c_str(), to.c_str());
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Both references for a report just written, in seconds (the plain copy also in CPU seconds).
+struct CopyTimes {
+  double copy = 0, copyCpu = 0, replacing = 0;
+};
+CopyTimes timeCopies(const std::string& report) {
+  CopyTimes times;
+  const double cpu = cpuSeconds();
+  auto start = std::chrono::steady_clock::now();
+  copyBytes(report, folder() + "/copy.rtf");
+  times.copy = secondsSince(start);
+  times.copyCpu = cpuSeconds() - cpu;
+  start = std::chrono::steady_clock::now();
+  copyReplacing(report, folder() + "/replaced.rtf");
+  times.replacing = secondsSince(start);
+  return times;
+}
+
+// The world of a batch job: the headless host, the producers and the value test installed, the
+// job's options fresh.
+void prepareBatchJob() {
   static ui::HeadlessHost host({}, nullptr);
   ui::setHost(&host);
   static bool installed = [] {
@@ -117,38 +155,43 @@ void fillShippedForm(benchmark::State& state, const std::string& demo, size_t fi
     return true;
   }();
   (void)installed;
+  app::session().options = app::StartOptions{};
+  app::settings().dataPath = folder() + "/";
+}
+
+void fillShippedForm(benchmark::State& state, const std::string& demo, size_t firstRecords, const std::string& form) {
   const int n = static_cast<int>(state.range(0));
   const std::string data = dataFile(demo, firstRecords, n);
   const std::string formCopy = folder() + "/" + form;
   platform::copyFile(kSource + "/templates/" + form, formCopy);
-  const std::string report = folder() + "/report.rtf", copy = folder() + "/copy.rtf";
-  double fillSeconds = 0, copySeconds = 0, fillCpu = 0, copyCpu = 0, fillSystem = 0;
+  const std::string report = folder() + "/report.rtf";
+  double fillSeconds = 0, copySeconds = 0, fillCpu = 0, copyCpu = 0, fillSystem = 0, replacingSeconds = 0;
   std::uint64_t bytes = 0;
   bool failed = false;
   for (auto _ : state) {
-    app::session().options = app::StartOptions{};
-    app::settings().dataPath = folder() + "/";
+    prepareBatchJob();
     double cpu0 = cpuSeconds(), system0 = systemSeconds();
     auto start = std::chrono::steady_clock::now();
     // A fill that stops at a limit of the form (E21 beyond its number of condition blocks) is
     // timed too: it has to stop within seconds.
     if (!report::RunBatchFill(data, formCopy, report, false)) failed = true;
-    auto filled = std::chrono::steady_clock::now();
-    double cpu1 = cpuSeconds();
+    const double filled = secondsSince(start);
+    fillCpu += cpuSeconds() - cpu0;
     fillSystem += systemSeconds() - system0;
-    copyBytes(report, copy);
-    auto copied = std::chrono::steady_clock::now();
-    fillCpu += cpu1 - cpu0;
-    copyCpu += cpuSeconds() - cpu1;
-    state.SetIterationTime(std::chrono::duration<double>(filled - start).count());
-    fillSeconds += std::chrono::duration<double>(filled - start).count();
-    copySeconds += std::chrono::duration<double>(copied - filled).count();
+    const CopyTimes copies = timeCopies(report);
+    copyCpu += copies.copyCpu;
+    state.SetIterationTime(filled);
+    fillSeconds += filled;
+    copySeconds += copies.copy;
+    replacingSeconds += copies.replacing;
     bytes = platform::fileSize(report).value_or(0);
     data::model().clear();
   }
   state.counters["fill_failed"] = failed ? 1 : 0;
   state.counters["ms_per_record"] = fillSeconds * 1e3 / static_cast<double>(n) / static_cast<double>(state.iterations());
   state.counters["ratio_to_copy"] = copySeconds > 0 && !failed ? fillSeconds / copySeconds : 0;
+  state.counters["ratio_to_replacing_copy"] =
+      replacingSeconds > 0 && !failed ? fillSeconds / replacingSeconds : 0;
   state.counters["cpu_ratio_to_copy"] = copyCpu > 0 ? fillCpu / copyCpu : 0;
   state.counters["fill_cpu_s"] = fillCpu;
   state.counters["fill_system_s"] = fillSystem;
@@ -163,12 +206,78 @@ void BM_ApplianceFormWithValueTest(benchmark::State& state) {
 }
 void BM_ListForm(benchmark::State& state) { fillShippedForm(state, "Luxator_Lager.pm", 4, "LX5_Geraeteliste.frm"); }
 
+// Not a way the program fills: the least a fill of the list form can do with today's load and
+// record parse (producers and value test installed), as a yardstick for how far the fill's own
+// work can still come down. Per record the eight values the form's repeat block shows (the date
+// code as its base field, the result twice: the condition and the value) are looked up, trimmed,
+// cut to 40 and escaped, with 57 bytes of the form's own around each, so that the report is as long
+// as the fill's; no template is read, no condition or counter code is run. The report is written
+// and renamed over the one before as the fill writes it. Counters as the fill's, and the
+// milliseconds of the load, the record loop with its writes, and the replacing rename.
+void BM_ListFormFloor(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string data = dataFile("Luxator_Lager.pm", 4, n);
+  const std::string report = folder() + "/floor.rtf";
+  const std::string formBytes = std::string(55, '-') + "\r\n";
+  constexpr int kValues[] = {24, 27, 22, 22, 30, 31, 159, 159};
+  double fillSeconds = 0, copySeconds = 0, replacingSeconds = 0, loadSeconds = 0, loopSeconds = 0, renameSeconds = 0;
+  bool failed = false;
+  for (auto _ : state) {
+    prepareBatchJob();
+    app::session().options.batchDataFile = data;
+    auto start = std::chrono::steady_clock::now();
+    data::DataModel& model = data::model();
+    failed = failed || !data::LoadDataFile(data);
+    const double loaded = secondsSince(start);
+    platform::ReplacementFile out;
+    failed = failed || !out.create(report, ".~part");
+    std::string buffer, escaped;
+    const long records = static_cast<long>(model.recordCount());
+    for (long r = 1; r <= records; ++r) {
+      for (int field : kValues) {
+        std::string_view value = model.fieldText(r, field).substr(0, 40);
+        while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+        while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+        report::EscapeRtfInto(value, escaped);
+        buffer += formBytes;
+        buffer += escaped;
+      }
+      if (buffer.size() >= 65536 || r == records) {
+        failed = failed || !platform::writeAllTo(out.fd(), buffer);
+        buffer.clear();
+      }
+    }
+    const double looped = secondsSince(start);
+    failed = failed || !out.commit(false);
+    const double filled = secondsSince(start);
+    const CopyTimes copies = timeCopies(report);
+    state.SetIterationTime(filled);
+    fillSeconds += filled;
+    loadSeconds += loaded;
+    loopSeconds += looped - loaded;
+    renameSeconds += filled - looped;
+    copySeconds += copies.copy;
+    replacingSeconds += copies.replacing;
+    model.clear();
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["fill_failed"] = failed ? 1 : 0;
+  state.counters["ratio_to_copy"] = copySeconds > 0 && !failed ? fillSeconds / copySeconds : 0;
+  state.counters["ratio_to_replacing_copy"] = replacingSeconds > 0 && !failed ? fillSeconds / replacingSeconds : 0;
+  state.counters["load_ms"] = loadSeconds * 1e3 / runs;
+  state.counters["loop_ms"] = loopSeconds * 1e3 / runs;
+  state.counters["rename_ms"] = renameSeconds * 1e3 / runs;
+  state.counters["report_MB"] = static_cast<double>(platform::fileSize(report).value_or(0)) / 1e6;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ListForm)->Arg(10000)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplianceFormWithValueTest)
     ->Arg(10000)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListForm)->Arg(100000)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFormFloor)
+    ->Arg(10000)->Arg(100000)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplianceFormWithValueTest)
     ->Arg(100000)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -233,7 +233,7 @@ class SimpleCli : public StationCli {
 TEST_F(SimpleCli, PlainRecordsReceivedTwiceAreTakenAndEachEndAppendsOneRecord) {
   // The dialog reads every 200 ms and drops what came in the same read as a taken record (the
   // receiver's further repeats). Records 200 ms apart may share a read on a loaded machine, and a
-  // value sent only twice is then lost; 500 ms apart each is read on its own.
+  // value sent only twice is then lost; 500 ms apart that takes a read more than 300 ms late.
   Simulator sim(tmp, {"--online", "lx5-plain", "--repeats", "2", "--interval", "500"});
   ASSERT_FALSE(sim.device().empty());
   std::vector<std::string> script = {"set ID-Nr=ABC"};

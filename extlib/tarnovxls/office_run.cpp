@@ -144,7 +144,8 @@ std::string convertDocument(const WorkDir& work, const std::string& document, co
   if (dot != std::string::npos) name.resize(dot);
   std::string result = outDir + "/" + name + "." + extension;
   struct stat st;
-  bool made = ::stat(result.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+  // A run that failed, crashed or was ended for its time limit may have left half a file.
+  bool made = rc == 0 && ::stat(result.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
   xlsLog("tarnovxls convert <%s> to %s: rc=%d %s\r\n", document.c_str(), extension.c_str(), rc,
          made ? "OK" : firstLineOf(err).c_str());
   return made ? result : std::string();

@@ -25,6 +25,7 @@
 #include "platform/dynlib.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/replacement_file.h"
 #include "report/file_dialogs.h"
 #include "report/valuetest/value_test.h"
 #include "ui/host.h"
@@ -170,8 +171,11 @@ void restoreBackup(const std::string& workbook, const std::string& backup) {
 
 // The workbook dialogs. The report part's dialogs know extensions of up to three letters; a
 // workbook's is ".xlsx", so these ask the Host directly: the filter, the start folder, and for a
-// new workbook the question before replacing one.
-bool askWorkbook(std::string& path, const std::string& filterText, bool save) {
+// new workbook (newPrefix given) the question before replacing one. That question is about the name
+// the workbook gets, with the kind's prefix and without the characters a workbook name cannot
+// hold: "Kunde.xlsx" typed where "0701_Kunde.xlsx" exists would otherwise replace that one unasked.
+bool askWorkbook(std::string& path, const std::string& filterText, const std::string* newPrefix) {
+  const bool save = newPrefix != nullptr;
   auto entries = report::ParseFilterText(filterText);
   ui::FileDialogRequest request;
   request.initialPath = path;
@@ -182,6 +186,7 @@ bool askWorkbook(std::string& path, const std::string& filterText, bool save) {
     if (!answer || answer->path.empty()) return false;
     path = answer->path;
     if (!platform::endsWithNoCase(path, kWorkbookExtension)) path += kWorkbookExtension;
+    if (save) path = NewWorkbookName(path, *newPrefix);
     if (save && platform::fileExists(path) &&
         app::MsgBox(app::kMbQuestionYesNo, msg::kOverwriteQuestion, path.c_str()) != ui::IDYES) {
       request.initialPath = path;
@@ -224,8 +229,10 @@ bool WriteExchangeFile(const std::string& path, bool* stopped) {
   data::DataModel& m = data::model();
   int kind = m.recordCount() ? m.recordKind(0) : -1;
   const WorkbookKind* wk = WorkbookKindOf(kind);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
+  // Written under a fresh name beside it and moved into place: a file or symlink planted under the
+  // exchange file's name in a shared folder is replaced, never written through.
+  platform::ReplacementFile file;
+  if (!file.create(path)) return false;
   std::string out = "TARNOVW temp data\r\n" + std::string(wk ? wk->olderMarker : "") + "\r\n%%" +
                     std::to_string(m.recordCount());
   // Every record passes the value test on its way, as into a report: the dialog until "Auto", the
@@ -238,7 +245,6 @@ bool WriteExchangeFile(const std::string& path, bool* stopped) {
     out += "##\r\n";
     m.parseRecord(i);
     if (test.TestRecord(static_cast<long>(i)) == 0) {
-      std::fclose(f);
       *stopped = true;
       return false;
     }
@@ -250,9 +256,7 @@ bool WriteExchangeFile(const std::string& path, bool* stopped) {
       out += "#@" + std::to_string(field) + "," + text + "\r\n";
     }
   }
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
+  return platform::writeAllTo(file.fd(), out) && file.commit(false);
 }
 
 int RunExcelWithMacro(const std::string& workbook, const char* macroName) {
@@ -510,8 +514,8 @@ void WizardExcelRunFun(int mode) {
   }
   for (;;) {
     std::string workbook = mode == 0 ? s.lfnXD[1] : s.lfnXD[0];
-    bool chosen = askWorkbook(workbook, wk->filter, mode == 0);
-    if (chosen && mode == 0) workbook = NewWorkbookName(workbook, wk->prefix);
+    const std::string prefix = wk->prefix;
+    bool chosen = askWorkbook(workbook, wk->filter, mode == 0 ? &prefix : nullptr);
     if (chosen && mode == 1 && workbook.find('\'') != std::string::npos) {
       app::MsgBox(app::kMbError, "%s", msg::kExcelApostrophe);
       continue;
@@ -564,7 +568,7 @@ void OpenWorkbook(bool ask) {
   for (;;) {
     std::string workbook = s.lfnXD[ask ? 0 : 1];
     if (ask) {
-      if (!askWorkbook(workbook, "MS Excel Mappe|*.xlsx|", false)) {
+      if (!askWorkbook(workbook, "MS Excel Mappe|*.xlsx|", nullptr)) {
         app::AddRecentFile(s.lfnXD, "", false);
         return;
       }

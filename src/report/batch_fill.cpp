@@ -66,7 +66,9 @@ bool FillFormFromMenu(std::string* reportPath, const std::string& givenForm) {
 
 bool HandOnBatchReport(const std::string& reportPath, int printMode, const std::string& target) {
   if (target.size() >= 4 && upper(target.substr(target.size() - 4)) == ".RTF") {
-    if (upper(target) == upper(reportPath)) return true;
+    // The report itself needs no copy. File names differ in case here: "bericht.rtf" beside the
+    // report "bericht.RTF" is another file, and an earlier one there must not stand for this report.
+    if (target == reportPath || platform::sameFile(target, reportPath)) return true;
     if (platform::copyFile(reportPath, target)) return true;
     app::MsgBox(app::kMbExclamation, msg::kCannotWrite, target.c_str());
     app::Log("-------- EditFile CantWrite <%s>\r\n", target.c_str());

@@ -74,7 +74,9 @@ bool runDialog(bool save, std::string& path, const std::string& filterText, int*
   request.title = title;
   request.filters = dialogFilters(filterText);
   request.mustExist = !save;
-  request.confirmOverwrite = save && overwriteQuestion;
+  // The question before replacing a file is asked below, about the name the extension check
+  // gives ("bericht" becomes "bericht.RTF"), not by the Host's dialog about the name typed.
+  request.confirmOverwrite = false;
   std::string proposed = PrepareDialogPath(path);
   int passedIndex = filterIndex ? *filterIndex : 1;
   for (;;) {
@@ -100,8 +102,7 @@ bool runDialog(bool save, std::string& path, const std::string& filterText, int*
       proposed = chosen;
       continue;
     }
-    // The desktop Host asks before replacing a file (confirmOverwrite); headless, ask here.
-    if (save && overwriteQuestion && !ui::host().interactive() && platform::fileExists(chosen) &&
+    if (save && overwriteQuestion && platform::fileExists(chosen) &&
         app::MsgBox(app::kMbExclamationYesNo, msg::kOverwriteQuestion, chosen.c_str()) != ui::IDYES) {
       proposed = chosen;
       continue;

@@ -2,6 +2,7 @@
 // program. Each LibreOffice start costs seconds: these tests are few and carry the label
 // "libreoffice".
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,24 @@ TEST_F(PrintTest, ATargetWithAnExtensionReceivesTheReportConvertedToThatFormat) 
   EXPECT_EQ(platform::readFile(pdf).value_or("").substr(0, 5), "%PDF-");
   // The target holds the report now; the RTF beside the form is gone.
   EXPECT_FALSE(platform::fileExists(root + "/LX5_Geraeteliste.RTF"));
+}
+
+// A LibreOffice run that fails after it began to write its output leaves no target and no "OK":
+// the report stays beside the form.
+TEST_F(PrintTest, AConversionThatFailsHalfwayIsNoReport) {
+  const std::string fake = root + "/soffice-bricht-ab";
+  ASSERT_TRUE(platform::writeFileAtomic(fake,
+                                        "#!/bin/sh\n"
+                                        "while [ $# -gt 0 ]; do case \"$1\" in --outdir) out=\"$2\"; shift;; "
+                                        "--convert-to) ext=\"$2\"; shift;; -*) ;; *) doc=\"$1\";; esac; shift; done\n"
+                                        "name=$(basename \"$doc\"); printf '%%PDF-1.7 halb' > \"$out/${name%.*}.$ext\"\n"
+                                        "exit 1\n"));
+  ASSERT_EQ(::chmod(fake.c_str(), 0700), 0);
+  const std::string pdf = root + "/halb.pdf";
+  EXPECT_EQ(run("/c " + data + " " + form + " " + pdf, "TARNOVW_SOFFICE=" + fake), 1) << errText;
+  EXPECT_EQ(result(), "ERR") << errText;
+  EXPECT_FALSE(platform::fileExists(pdf));
+  EXPECT_TRUE(platform::fileExists(root + "/LX5_Geraeteliste.RTF"));
 }
 
 TEST_F(PrintTest, PrintingGoesToTheDefaultCupsQueue) {

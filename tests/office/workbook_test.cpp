@@ -4,6 +4,9 @@
 // work, as it does for the program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <sstream>
 
@@ -90,6 +93,31 @@ TEST_F(WorkbookTest, TheExchangeFileHoldsEveryRecordsFields) {
   ASSERT_NE(second, std::string::npos);
   EXPECT_NE(text.find("#@27,WZ-0815\r\n"), std::string::npos);
   EXPECT_GT(text.find("#@27,WZ-0816\r\n"), second);
+}
+
+TEST_F(WorkbookTest, TheExchangeFileNeverWritesThroughALinkPlantedUnderItsName) {
+  const std::string victim = root + "/fremd.txt", path = root + "/" + office::kExchangeFileName;
+  ASSERT_TRUE(platform::writeFileAtomic(victim, "nicht anfassen"));
+  ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+  bool stopped = true;
+  ASSERT_TRUE(office::WriteExchangeFile(path, &stopped));
+  EXPECT_EQ(platform::readFile(victim).value(), "nicht anfassen");
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(platform::readFile(path).value().rfind("TARNOVW temp data\r\n", 0), 0u);
+}
+
+TEST_F(WorkbookTest, ANewWorkbookIsAskedAboutUnderTheNameItGets) {
+  // "Kunde.xlsx" becomes "0701_Kunde.xlsx": the question before replacing is about that workbook,
+  // and No leaves it as it was.
+  const std::string earlier = root + "/0701_Kunde.xlsx";
+  ASSERT_TRUE(platform::writeFileAtomic(earlier, "frühere Mappe"));
+  setAnswers({root + "/Kunde.xlsx", "no", ""});
+  office::WizardExcelRunFun(0);
+  const std::string shown = out_.str();
+  EXPECT_NE(shown.find("MsgBox: Datei '" + earlier + "' schon vorhanden."), std::string::npos) << shown;
+  EXPECT_EQ(platform::readFile(earlier).value(), "frühere Mappe");
 }
 
 TEST_F(WorkbookTest, ANewWorkbookThenAppendingTheSameRecords) {

@@ -41,6 +41,14 @@ TEST_F(BatchFill, CopiesTheReportToAnRtfTarget) {
   EXPECT_EQ(test::readAll(dir_ + "/Ziel.RTF"), "{\\rtf1 Bericht}");
   EXPECT_TRUE(HandOnBatchReport(reportPath(), kPrint, reportPath()));  // the report itself: nothing to do
   EXPECT_TRUE(shown().empty());
+  // A target whose name differs from the report's only in case is another file: an earlier one
+  // there gets the new report.
+  const std::string report = reportPath(), sameButCase = report.substr(0, report.size() - 3) + "RTF";
+  ASSERT_NE(sameButCase, report);
+  test::writeAll(sameButCase, "{\\rtf1 earlier}");
+  EXPECT_TRUE(HandOnBatchReport(report, kPrint, sameButCase));
+  EXPECT_EQ(test::readAll(sameButCase), "{\\rtf1 Bericht}");
+  EXPECT_EQ(test::readAll(report), "{\\rtf1 Bericht}");
 
   std::string locked = dir_ + "/gesperrt";
   platform::makeDirs(locked);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "app/settings.h"
 #include "platform/paths.h"
 #include "report/file_dialogs.h"
@@ -94,6 +96,34 @@ TEST_F(FileChoice, SaveDialogAsksAgainAndAppendsTheExtension) {
   path = "x";
   EXPECT_FALSE(SaveFileDialog(path, kReportFilter, true, &index, kCheckRefuse));
   EXPECT_EQ(path, "");
+}
+
+// The desktop's dialog: the program asks before replacing a report, about the name the extension
+// check gives, on every Host (the dialog's own question would be about the name as typed).
+struct DesktopDialogHost : ui::HeadlessHost {
+  using HeadlessHost::HeadlessHost;
+  bool interactive() const override { return true; }
+  std::optional<ui::FileDialogResult> saveFile(const ui::FileDialogRequest& request) override {
+    if (request.confirmOverwrite) dialogAsked = true;
+    return HeadlessHost::saveFile(request);
+  }
+  bool dialogAsked = false;
+};
+
+TEST_F(FileChoice, ReplacingAReportIsAskedAboutTheNameWithItsExtension) {
+  test::writeAll(dir_ + "/bericht.RTF", "{\\rtf1 earlier}");
+  std::ostringstream log;
+  DesktopDialogHost desktop({dir_ + "/bericht", "no", dir_ + "/neu"}, &log);
+  ui::setHost(&desktop);
+  std::string path;
+  int index = 1;
+  bool chosen = SaveFileDialog(path, kReportFilter, true, &index, kCheckRefuse);
+  ui::setHost(host_.get());
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(path, dir_ + "/neu.RTF");
+  EXPECT_FALSE(desktop.dialogAsked);
+  ASSERT_EQ(desktop.shown().size(), 1u) << log.str();
+  EXPECT_NE(desktop.shown()[0].find(dir_ + "/bericht.RTF"), std::string::npos) << desktop.shown()[0];
 }
 
 TEST_F(FileChoice, OpenDialogInsistsOnAReadableFile) {

@@ -13,6 +13,7 @@
 #include "data/loading.h"
 #include "data/new_data_file.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 
 namespace online {
 
@@ -39,8 +40,13 @@ void runOnlineRead(RunMode mode, const char* logName) {
   run.startType = session.options.prefillType;
   run.startOrder = session.options.prefillOrder;
   SaveTargets targets{settings.dataPath, session.options.readTarget};
+  // A job that names a read target has failed when nothing reached it: a script must not take
+  // exit code 0 for a read that did not happen.
+  const std::string& target = session.options.readTarget;
   if (station) {
-    RunGuidedTest(run, targets);
+    bool saved = false;
+    RunGuidedTest(run, targets, &saved);
+    if (!target.empty() && (!saved || !platform::fileExists(target))) session.batchResultFailed = true;
     app::PostCommand(app::kCmdExit);
     return;
   }
@@ -57,7 +63,10 @@ void runOnlineRead(RunMode mode, const char* logName) {
                                                   : SimpleLayout::Plain;
   int written = RunSimpleReading(link, path, layout, mode == RunMode::Nanovex, !session.options.readTarget.empty());
   if (written > 0 && session.options.readTarget.empty()) data::LoadDataFile(path);
-  if (!session.options.readTarget.empty()) app::PostCommand(app::kCmdExit);
+  if (!target.empty()) {
+    if (written <= 0) session.batchResultFailed = true;
+    app::PostCommand(app::kCmdExit);
+  }
 }
 
 }  // namespace

@@ -94,6 +94,20 @@ TEST_F(StationCli, SavingNothingHistoryWithoutSerialAndCancelKeepTheDialog) {
   EXPECT_TRUE(std::filesystem::is_empty(data));
 }
 
+// A read job into a named target fails (exit code 1) when nothing reached the target: the station
+// closed without a save, or the simple dialog without a record or without a port.
+TEST_F(StationCli, AReadJobThatSavedNothingIsNoSuccess) {
+  const std::string target = tmp + "/ziel.pm";
+  struct Case {
+    int pmode;
+    std::vector<std::string> script;
+  } cases[] = {{1, {"Muster", "press Schließen"}}, {0, {}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(run("", c.script, c.pmode, "/x '" + target + "'"), 1) << c.pmode << errText;
+    EXPECT_FALSE(platform::fileExists(target)) << c.pmode;
+  }
+}
+
 TEST_F(StationCli, ATesterUnpluggedInTheMiddleKeepsWhatWasMeasured) {
   // The tester goes silent after the first steps.
   Simulator sim(tmp, {"--online", "rzth", "--silence-after", "20", "--repeats", "4", "--interval", "300"});

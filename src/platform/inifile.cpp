@@ -63,8 +63,18 @@ struct Edit {
   std::optional<std::string> value;
 };
 
+// A line of the file holds one key: a line break (or NUL) in a name or value, as a file name may
+// have one, would start a line of its own and set another key ("pmode=1").
+std::string oneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n' || c == '\0') c = '_';
+  return text;
+}
+
 // The text with one key written or deleted; every other line stays, lines end in CR LF.
-std::string applyEdit(const std::string& text, const Edit& edit) {
+std::string applyEdit(const std::string& text, const Edit& written) {
+  const Edit edit{oneLine(written.section), oneLine(written.key),
+                  written.value ? std::optional<std::string>(oneLine(*written.value)) : std::nullopt};
   const std::string& section = edit.section;
   const std::string& key = edit.key;
   const std::optional<std::string>& value = edit.value;

@@ -42,6 +42,16 @@ TEST_F(IniFileTest, WritingKeepsOtherLinesAndReplacesOnlyTheKey) {
   EXPECT_EQ(ini.keys("TARNOVW"), std::vector<std::string>{"NOEDIT"});
 }
 
+TEST_F(IniFileTest, AValueWithALineBreakStaysOneKey) {
+  // A recent file's name may hold line breaks; they must not set keys of their own.
+  std::string path = root + "/c.ini";
+  platform::IniFile ini(path);
+  ASSERT_TRUE(ini.writeString("TARNOVW", "lfn_PP0", std::string("/d/x\nTNVDUMP=999\r\npmode=1\ny.ps")));
+  EXPECT_EQ(ini.readString("TARNOVW", "lfn_PP0"), "/d/x_TNVDUMP=999__pmode=1_y.ps");
+  EXPECT_EQ(ini.keys("TARNOVW"), std::vector<std::string>{"lfn_PP0"});
+  EXPECT_EQ(ini.readString("TARNOVW", "pmode", "none"), "none");
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <unistd.h>
@@ -41,14 +42,17 @@ bool opensForReading(const std::string& path) {
 }
 
 // Proves that a file can be written without harming one that is already there: a file that
-// existed keeps its contents; one created for the test is removed again.
+// existed keeps its contents; one created for the test is removed again. Only a regular file
+// counts: opening a FIFO for writing would wait for a reader while the job holds the batch lock.
 bool provesWritable(const std::string& path) {
   bool existed = platform::fileExists(path);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return false;
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   ::close(fd);
   if (!existed) platform::removeFile(path);
-  return true;
+  return regular;
 }
 
 char systemDecimalSeparator() {

@@ -66,6 +66,8 @@ TEST_F(UnattendedRun, AFifoInPlaceOfAFileNeverHangsTheJob) {
   std::string fifo = root + "/pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   ASSERT_EQ(::mkfifo((root + "/pipe.frm").c_str(), 0600), 0);
+  const std::string target = root + "/ziel.pm";
+  ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
   struct Case {
     const char* what;
     std::string args, env, expect;
@@ -77,6 +79,7 @@ TEST_F(UnattendedRun, AFifoInPlaceOfAFileNeverHangsTheJob) {
        "Answer file '" + fifo + "' cannot be read: not a regular file"},
       {"missing answer file", "-p " + data + " " + form, "TARNOVW_ANSWERS_FILE=" + root + "/none",
        "Answer file '" + root + "/none' cannot be read: No such file or directory"},
+      {"read target", "/x" + target, "", "MsgBox: Die Datei '" + target + "' kann nicht geschrieben werden."},
   };
   for (const auto& c : cases) {
     int code = run(c.args, c.env);

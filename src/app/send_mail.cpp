@@ -27,9 +27,13 @@ std::string MailCommand() {
 int SendMail(const std::string& recipient, const std::string& subject, const std::string& text,
              const std::string& attachment) {
   std::vector<std::string> argv = platform::splitCommandLine(MailCommand());
-  for (const std::string& a : {std::string("--utf8"), std::string("--subject"), subject, std::string("--body"), text,
-                               std::string("--attach"), attachment, recipient})
+  for (const std::string& a : {std::string("--utf8"), std::string("--subject"), subject, std::string("--body"), text})
     argv.push_back(a);
+  if (!attachment.empty()) {
+    argv.push_back("--attach");
+    argv.push_back(attachment);
+  }
+  argv.push_back(recipient);
   int exitCode = 0;
   int startError = argv.empty() ? ENOENT : platform::runAndWait(argv, exitCode);
   int result = startError == 0 && exitCode == 0 ? 1 : 0;

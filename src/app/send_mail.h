@@ -1,5 +1,6 @@
-// SendMail: hands a mail with one attachment to the desktop's mail program (xdg-email), which shows
-// it for the user to add comments and send. Without a mail program the user is told so.
+// SendMail: hands a mail with one attachment (none when it is "") to the desktop's mail program
+// (xdg-email), which shows it for the user to add comments and send. Without a mail program the user
+// is told so.
 #pragma once
 #include <string>
 

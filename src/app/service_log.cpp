@@ -167,12 +167,15 @@ std::vector<std::string> SendDumpMail() {
   const std::string archive = logFolder + kServiceArchiveName;
   std::vector<const char*> list;
   for (const std::string& f : files.files()) list.push_back(f.c_str());
+  // An archive of an earlier mail must not go out as this one's when packing fails: it goes first,
+  // and a failed packing leaves the mail without an attachment.
+  platform::removeFile(archive);
   int zipped = zipFiles(archive.c_str(), list.data(), static_cast<int>(list.size()), kServiceArchivePassword);
   if (zipped < 1) MsgBox(kMbError, msg::kCannotWrite, archive.c_str());
 
   std::string text = std::string("Die Log-Dateien wurden angehängt als '") + kServiceArchiveName +
                      "'\nZusätzliche Kommentare:\n";
-  SendMail(ServiceMailRecipient(), "TARNOVW - service log", text, archive);
+  SendMail(ServiceMailRecipient(), "TARNOVW - service log", text, zipped >= 1 ? archive : std::string());
   return files.files();
 }
 

@@ -206,6 +206,24 @@ TEST_F(ServiceTest, TheArchiveHoldsTheLastLogEvenWithTheDumpOffAndOpensOnlyWithT
                                 archive + "\n" + app::ServiceMailRecipient() + "\n");
 }
 
+// When the archive cannot be written, the mail goes without one: never with an earlier archive.
+TEST_F(ServiceTest, AnArchiveThatCannotBeWrittenLeavesTheMailWithoutAttachment) {
+  write(logFile, "a line of the last run\r\n");
+  const std::string archive = root + "/tmp/tnvdump.zip";
+  platform::makeDirs(archive + "/in-the-way");  // a folder where the archive belongs
+  std::string mailArgs = root + "/mail.txt";
+  setenv("TARNOVW_MAIL_COMMAND", recorder("mailer", mailArgs).c_str(), 1);
+
+  answer({"no", "yes"});
+  app::RunServiceFunctions();
+
+  ASSERT_EQ(shown().size(), 3u);
+  EXPECT_EQ(shown()[2].rfind("Die Datei '" + archive + "' kann nicht geschrieben werden.", 0), 0u) << shown()[2];
+  EXPECT_EQ(read(mailArgs), "--utf8\n--subject\nTARNOVW - service log\n--body\nDie Log-Dateien wurden angehängt als "
+                            "'tnvdump.zip'\nZusätzliche Kommentare:\n\n" +
+                                app::ServiceMailRecipient() + "\n");
+}
+
 TEST_F(ServiceTest, TheArchiveTakesEveryServiceFileOnceWithinTheLimitOfThirty) {
   // Every file the mail may take exists, some of them twice under other names.
   write(logFile, "log\r\n");

@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "data/data_kind.h"
 #include "data/oem_text.h"
+#include "platform/settings_files.h"
 
 namespace data {
 namespace {
@@ -111,11 +112,23 @@ int kaloVersionOf(std::string_view version, const FieldTable& fields) {
 }
 
 long takeNextAutoId() {
+  // Read and write under the settings lock: a batch job and the desktop may number appliances at
+  // the same time, and each number is given once.
+  platform::SettingsLock lock(platform::settingsLockFile());
+  // The last number this process gave that could not be stored: without it every appliance of the
+  // run would get the same number while the settings cannot be written.
+  static long unstored = 0;
   std::string stored = app::MyReadProfileStr(app::kSection, "autoid", 20, false);
   long last = std::strtol(stored.c_str(), nullptr, 10);
   if (last < 1 || last > 1000000) last = 0;
+  if (unstored > last) last = unstored;
   long next = last + 1;
-  app::MyWriteProfile(app::kSection, "autoid", std::to_string(next));
+  if (app::MyWriteProfile(app::kSection, "autoid", std::to_string(next))) {
+    unstored = 0;
+  } else {
+    unstored = next;
+    app::Log("autoid %ld not stored\r\n", next);
+  }
   return next;
 }
 

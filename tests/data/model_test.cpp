@@ -1,12 +1,19 @@
 // The in-memory model: kinds of records, field limits, hooks, automatic numbers, Get field.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/data_kind.h"
 #include "data/data_writer.h"
 #include "data/oem_text.h"
+#include "platform/files.h"
+#include "platform/registry.h"
 #include "data_fixture.h"
 
 using namespace std::string_literals;
@@ -150,6 +157,46 @@ TEST_F(ModelTest, AutomaticNumbersContinueAcrossRuns) {
   EXPECT_EQ(field(1, 27), "");  // installation records get none
   setImage("VDE0701\r\n2,"s + recordHeader('7') + "\0" "60,\0\r\n"s);
   EXPECT_EQ(field(1, 60), "@12346");
+}
+
+// Two runs numbering appliances at the same time give every number once, and the stored number
+// counts them all.
+TEST_F(ModelTest, AutomaticNumbersOfTwoRunsAtOnceNeverRepeat) {
+  constexpr int kEach = 150;
+  std::vector<pid_t> runs;
+  for (int run = 0; run < 2; ++run) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::string numbers;
+      for (int i = 0; i < kEach; ++i) numbers += std::to_string(data::takeNextAutoId()) + "\n";
+      _exit(platform::writeFileAtomic(path("run" + std::to_string(run)), numbers) ? 0 : 1);
+    }
+    runs.push_back(pid);
+  }
+  for (pid_t pid : runs) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::set<long> given;
+  for (int run = 0; run < 2; ++run) {
+    std::istringstream in(read(path("run" + std::to_string(run))));
+    for (long n; in >> n;) given.insert(n);
+  }
+  EXPECT_EQ(given.size(), 2u * kEach);
+  EXPECT_EQ(app::MyReadProfileStr(app::kSection, "autoid", 20, false), std::to_string(2 * kEach));
+}
+
+// Settings that cannot be written still give each appliance of the run its own number.
+TEST_F(ModelTest, AutomaticNumbersStayApartWhenTheyCannotBeStored) {
+  const std::string keys = platform::registry().filePath(platform::RegRoot::CurrentUser);
+  platform::removeFile(keys);
+  ASSERT_TRUE(platform::makeDirs(keys + "/in-the-way"));
+  setImage("VDE0701\r\n27,\0\r\n27,\0\r\n27,\0\r\n"s);
+  EXPECT_EQ(field(1, 27), "@001");
+  EXPECT_EQ(field(2, 27), "@002");
+  EXPECT_EQ(field(3, 27), "@003");
 }
 
 TEST_F(ModelTest, TemplateTestShowsEveryFieldsPlace) {

@@ -83,6 +83,7 @@ bool DataFileWriter::writeTo(const std::string& path) { return platform::writeFi
 bool appendRecordToDataFile(const std::string& path, std::string_view code, std::string_view version,
                             const std::string& line) {
   std::string content;
+  if (platform::isWriteProtected(path)) return false;
   if (platform::fileExists(path)) {
     auto old = platform::readFile(path);
     if (!old) return false;

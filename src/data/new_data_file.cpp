@@ -32,7 +32,7 @@ std::string logFileNameFor(const std::string& dataFile) {
 }
 
 bool StoreReadFile(const std::string& tempFile, const std::string& name) {
-  if (!platform::copyFile(tempFile, name)) {
+  if (platform::isWriteProtected(name) || !platform::copyFile(tempFile, name)) {
     app::MsgBox(app::kMbError, msg::kCannotWrite, name.c_str());
     app::MsgBox(app::kMbInformation, msg::kDataKeptIn, tempFile.c_str());
     app::Log("StoreReadFile: kept <%s>\r\n", tempFile.c_str());

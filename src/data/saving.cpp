@@ -161,7 +161,7 @@ int SaveChangedData() {
     if (answer->filterIndex >= 1 && answer->filterIndex <= 5) app::settings().lfiPP = answer->filterIndex;
     // Straight to the target through a fresh temporary name beside it. Only when that fails is a
     // copy kept in the current folder, in a new file that never replaces one already there.
-    if (!platform::writeFileAtomic(answer->path, std::string(m.image()))) {
+    if (platform::isWriteProtected(answer->path) || !platform::writeFileAtomic(answer->path, std::string(m.image()))) {
       std::string kept = keepUnsavedCopy(std::string(m.image()));
       if (kept.empty()) {
         app::MsgBox(app::kMbError, msg::kCannotWrite, kSaveTempName);
@@ -210,7 +210,7 @@ long AppendToTableFile(const std::string& path) {
     content += tableRow(m.fields());
     ++written;
   }
-  if (!platform::writeFileAtomic(path, content)) {
+  if (platform::isWriteProtected(path) || !platform::writeFileAtomic(path, content)) {
     app::MsgBox(app::kMbError, msg::kCannotWrite, path.c_str());
     return -1;
   }

@@ -10,6 +10,10 @@ namespace platform {
 bool fileExists(const std::string& path);       // a regular file or anything else that exists
 bool isDirectory(const std::string& path);
 bool isRegularFile(const std::string& path);
+// A file that exists and that the user protected from writing (no write permission for us, or no
+// write bit at all, as a read-only file on Windows): replacing it through a temporary name would
+// need only the folder's permission, so writers of the user's data ask this first.
+bool isWriteProtected(const std::string& path);
 // True when both paths name the same existing file (device and inode), however they are spelt:
 // a link, "./", another case on a case-folding file system.
 bool sameFile(const std::string& a, const std::string& b);

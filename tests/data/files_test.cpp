@@ -159,6 +159,10 @@ TEST_F(FilesTest, AppendingARecordToADataFile) {
   ASSERT_TRUE(data::appendRecordToDataFile(file, "VDE0LX5", "3.0", data::recordLine({{27, "A2"}, {0, "x"}})));
   EXPECT_EQ(read(file), "VDE0LX5,3.0\r\n27,A1\0\r\n27,A2\0\r\n"s);
   EXPECT_FALSE(data::appendRecordToDataFile(path("no/such/dir.pm"), "VDE0LX5", "", "27,x\0\r\n"s));
+  // A data file the user made read-only keeps what it has.
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  EXPECT_FALSE(data::appendRecordToDataFile(file, "VDE0LX5", "3.0", data::recordLine({{27, "A3"}})));
+  EXPECT_EQ(read(file), "VDE0LX5,3.0\r\n27,A1\0\r\n27,A2\0\r\n"s);
 }
 
 }  // namespace

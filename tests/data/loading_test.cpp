@@ -1,6 +1,7 @@
 // Loading data files with their messages, the kind choice, writing values back, saving, the table
 // file for a DDE partner and the naming of a file just read from a tester.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -291,6 +292,16 @@ TEST_F(LoadingTest, SaveChangedDataGoesThroughTheTemporaryCopy) {
   EXPECT_EQ(data::SaveChangedData(), 0);
   EXPECT_EQ(shown().back(), "Daten werden in der Datei vtstemp.~ps gespeichert.");
   EXPECT_EQ(read(path(data::kSaveTempName)), m().image());
+
+  // A file the user made read-only is not replaced: the data go to a copy as above.
+  platform::removeFile(path(data::kSaveTempName));
+  std::string locked = write("gesperrt.ps", "VDE0701,4.0\r\n"s);
+  ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+  answer("yes");
+  answer(locked);
+  EXPECT_EQ(data::SaveChangedData(), 0);
+  EXPECT_EQ(read(locked), "VDE0701,4.0\r\n"s);
+  EXPECT_EQ(shown().back(), "Daten werden in der Datei vtstemp.~ps gespeichert.");
 }
 
 TEST_F(LoadingTest, AppendingToATableFileAsksFirst) {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/scratch_folder.h"
+
 namespace platform {
 
 bool writeAllTo(int fd, std::string_view bytes) {
@@ -49,6 +51,7 @@ bool ReplacementFile::createNamed(const std::string& prefix, const std::string& 
   fd_ = fd;
   path_ = std::move(name);
   target_ = target;
+  removeAtTermination(path_);
   return true;
 }
 
@@ -74,7 +77,7 @@ bool ReplacementFile::finish(bool sync, bool keepOnFailedRename, std::string* ke
   fd_ = -1;
   if (!ok) {
     ::unlink(path_.c_str());
-    path_.clear();
+    forget();
     errno = e;
     return false;
   }
@@ -85,11 +88,11 @@ bool ReplacementFile::finish(bool sync, bool keepOnFailedRename, std::string* ke
     } else {
       ::unlink(path_.c_str());
     }
-    path_.clear();
+    forget();
     errno = e;
     return false;
   }
-  path_.clear();
+  forget();
   return true;
 }
 
@@ -97,11 +100,16 @@ bool ReplacementFile::commit(bool sync) { return finish(sync, false, nullptr); }
 
 bool ReplacementFile::commitKeeping(bool sync, std::string* keptAt) { return finish(sync, true, keptAt); }
 
+void ReplacementFile::forget() {
+  if (!path_.empty()) keepAtTermination(path_);
+  path_.clear();
+}
+
 void ReplacementFile::discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!path_.empty()) ::unlink(path_.c_str());
-  path_.clear();
+  forget();
 }
 
 }  // namespace platform

@@ -40,6 +40,8 @@ class ReplacementFile {
 
  private:
   bool finish(bool sync, bool keepOnFailedRename, std::string* keptAt);
+  // The temporary name is no longer ours to remove (renamed, removed or kept).
+  void forget();
 
   int fd_ = -1;
   std::string path_;

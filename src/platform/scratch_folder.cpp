@@ -79,6 +79,9 @@ void unregisterPath(const std::string& path) {
 
 }  // namespace
 
+void removeAtTermination(const std::string& file) { registerPath(file, 1); }
+void keepAtTermination(const std::string& file) { unregisterPath(file); }
+
 const std::string& ScratchFolder::folder() {
   if (folder_.empty()) {
     std::string pattern = joinPath(tempDir(), "tarnovw-XXXXXX");

@@ -11,6 +11,13 @@
 
 namespace platform {
 
+// A file written beside the user's files (a report or data file under its temporary name until it
+// is complete) is removed like the scratch files when the job ends by SIGTERM or SIGINT, so that
+// a stopped job leaves no half-written file there; keepAtTermination ends that once it is renamed
+// into place, removed, or kept on purpose.
+void removeAtTermination(const std::string& file);
+void keepAtTermination(const std::string& file);
+
 class ScratchFolder {
  public:
   ScratchFolder() = default;

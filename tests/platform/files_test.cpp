@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/replacement_file.h"
@@ -19,6 +21,26 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(platform::writeFileAtomic(root + "/missing/dir/f.txt", "x"));
   // No "<name>.~tmp..." file is left beside the target.
   EXPECT_EQ(std::system(("test -z \"$(ls -A '" + root + "' | grep '~tmp')\"").c_str()), 0);
+}
+
+// A job ended by SIGTERM while it writes a file beside the user's leaves no half-written file
+// there; the file it replaces stays as it was.
+TEST_F(FilesTest, AJobEndedWhileWritingLeavesNoTemporaryFile) {
+  const std::string target = root + "/bericht.rtf";
+  ASSERT_TRUE(platform::writeFileAtomic(target, "alt"));
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    platform::ReplacementFile file;
+    if (file.create(target, ".~part") && platform::writeAllTo(file.fd(), "halb")) ::kill(::getpid(), SIGTERM);
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(platform::readFile(target).value_or(""), "alt");
+  EXPECT_EQ(std::system(("test -z \"$(ls -A '" + root + "' | grep '~part')\"").c_str()), 0);
 }
 
 // A file or symlink planted at a temporary name beside the target is never opened, written

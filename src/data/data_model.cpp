@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "app/dumplog.h"
 #include "app/program.h"
@@ -193,6 +194,15 @@ std::string_view DataModel::recordLine(size_t index) const {
 }
 
 void DataModel::clearRecords() {
+  // Lines written back wait for their place in the image by their records' offsets: they go in
+  // first, so that the image (and a save of it) keeps them once the records are gone. Without the
+  // memory for that they are dropped rather than left without records to place them by.
+  try {
+    placeReplacedLines();
+  } catch (const std::bad_alloc&) {
+    replacedLines_.clear();
+    replacedGrowth_ = 0;
+  }
   records_.clear();
   selection_.clear();
   current_ = -1;

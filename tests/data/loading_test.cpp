@@ -304,6 +304,18 @@ TEST_F(LoadingTest, SaveChangedDataGoesThroughTheTemporaryCopy) {
   EXPECT_EQ(shown().back(), "Daten werden in der Datei vtstemp.~ps gespeichert.");
 }
 
+// A record list closed without a choice clears the record table; the values written back before
+// stay in the data, which a save then writes.
+TEST_F(LoadingTest, ValuesWrittenBackOutliveTheRecordTable) {
+  std::string file = write("orig.ps", "VDE0701,4.0\r\n27,A1\0\r\n27,B2\0\r\n"s);
+  ASSERT_EQ(data::LoadDataFile(file), 1);
+  field(1, 27);
+  m().fields().set(41, "x");
+  ASSERT_EQ(data::WriteBackRecord({{0, 41}}), 1);
+  m().clearRecords();
+  EXPECT_EQ(std::string(m().image()), "VDE0701,4.0\r\n27,A1\0" "41,x\r\n27,B2\0\r\n"s);
+}
+
 TEST_F(LoadingTest, AppendingToATableFileAsksFirst) {
   app::session().options.batchDataFile = "x";
   ASSERT_EQ(data::LoadDataFile(demo("Luxator_Lager.pm")), 1);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "app/data_folder_move.h"
 #include "app/dumplog.h"
@@ -45,6 +46,17 @@ long leadingInt(const std::string& s) {
 }
 
 // An integer setting within [lo, hi]; def for text, missing values and values outside.
+// Each value of the end as this run loaded it. The end writes a value when this run has another
+// one, or when the key file lacks it; a value another run changed meanwhile (the port a batch
+// station chose, a list entry) stays as that run left it.
+std::map<std::string, std::string> g_loadedAtStart;
+
+bool storedNow(const std::string& key) {
+  platform::RegValue value;
+  return platform::registry().queryValue(RegRoot::CurrentUser, std::string(kOurKey) + "\\" + kSection, key, value) ==
+         platform::kErrorSuccess;
+}
+
 long rangedSetting(const std::string& key, long lo, long hi, long def) {
   std::string text = MyReadProfileStr(kSection, key, 9, false);
   const char* p = text.c_str();
@@ -78,8 +90,23 @@ void loadRecentList(RecentList& list, const std::string& base) {
   list = loaded;
 }
 
-void writeRecentList(const RecentList& list, const std::string& base) {
-  for (int i = 0; i < kRecentEntries; ++i) MyWriteProfile(kSection, listKey(base, i), list[static_cast<size_t>(i)]);
+// The values the end writes, by key.
+std::map<std::string, std::string> valuesOfTheEnd(const Settings& s, int comPortNumber) {
+  std::map<std::string, std::string> values;
+  if (!s.hiddenRun) {
+    for (auto [base, list] : {std::pair{"lfn_XD", &s.lfnXD}, {"lfn_PP", &s.lfnPP}, {"lfn_RD", &s.lfnRD}})
+      for (int i = 0; i < kRecentEntries; ++i) values[listKey(base, i)] = (*list)[static_cast<size_t>(i)];
+    values["lfn_XS"] = s.lfnXS;
+    values["lfn_RS"] = s.lfnRS;
+    values["lfn_LG"] = s.lfnLG;
+    values["lfn_XML"] = s.lfnXML;
+    values["lfi_PP"] = std::to_string(s.lfiPP);
+    values["lfi_RS"] = std::to_string(s.lfiRS);
+    values["lfi_RD"] = std::to_string(s.lfiRD);
+    values["lfn_TRS"] = std::to_string(s.lfnTRS);
+  }
+  values["comport"] = std::to_string(comPortNumber);
+  return values;
 }
 
 // The proposal for the data folder: the user's documents folder with "VELMARK/TARNOVW" below it.
@@ -386,7 +413,9 @@ bool ChooseDataFolder(Settings& s) {
   return true;
 }
 
-bool LoadSettingsAtStart(Settings& s) {
+namespace {
+
+bool loadSettings(Settings& s) {
   s.installDir = MyReadReg(RegRoot::LocalMachine, s.variantM ? "DIRM" : "DIR", "", kPathMax, false, true);
   Log("DIR in reg: <%s>\r\n", s.installDir.c_str());
 
@@ -432,24 +461,24 @@ bool LoadSettingsAtStart(Settings& s) {
   return true;
 }
 
+}  // namespace
+
+bool LoadSettingsAtStart(Settings& s) {
+  g_loadedAtStart.clear();
+  if (!loadSettings(s)) return false;
+  g_loadedAtStart = valuesOfTheEnd(s, s.comPortIndex + 1);
+  return true;
+}
+
 void WriteSettingsAtEnd(Settings& s, int comPortNumber) {
   // All values of the end go into each file at once: one temporary file, one rename per file,
   // merged under the lock with what other runs wrote meanwhile.
   platform::SettingsChangeSet changes;
-  if (!s.hiddenRun) {
-    MyWriteProfile(kSection, "lfn_XS", s.lfnXS);
-    writeRecentList(s.lfnXD, "lfn_XD");
-    writeRecentList(s.lfnPP, "lfn_PP");
-    MyWriteProfile(kSection, "lfn_RS", s.lfnRS);
-    writeRecentList(s.lfnRD, "lfn_RD");
-    MyWriteProfile(kSection, "lfn_LG", s.lfnLG);
-    MyWriteProfile(kSection, "lfn_XML", s.lfnXML);
-    MyWriteProfile(kSection, "lfi_PP", std::to_string(s.lfiPP));
-    MyWriteProfile(kSection, "lfi_RS", std::to_string(s.lfiRS));
-    MyWriteProfile(kSection, "lfi_RD", std::to_string(s.lfiRD));
-    MyWriteProfile(kSection, "lfn_TRS", std::to_string(s.lfnTRS));
+  for (const auto& [key, value] : valuesOfTheEnd(s, comPortNumber)) {
+    auto loaded = g_loadedAtStart.find(key);
+    if (loaded == g_loadedAtStart.end() || loaded->second != value || !storedNow(key))
+      MyWriteProfile(kSection, key, value);
   }
-  MyWriteProfile(kSection, "comport", std::to_string(comPortNumber));
   if (!s.iniPath.empty()) {
     const DumpLog& log = dumpLog();
     int value = log.enabled() ? (log.fullMode() ? 999 : 1) : 0;

@@ -219,4 +219,31 @@ TEST_F(SettingsTest, TheEndKeepsValuesAnotherRunWroteSinceTheStart) {
   EXPECT_EQ(ini.readString("TARNOVW", "comport"), "## REG COPY ONLY ## 4");
 }
 
+// Values of the end that this run left as it found them stay as another run changed them meanwhile:
+// the port a batch station chose, a report it added to the list. What this run changed is written.
+TEST_F(SettingsTest, TheEndWritesOnlyWhatThisRunChanged) {
+  defineDataFolder();
+  setReg("comport", "2");
+  app::Settings s;
+  s.programDir = programDir;
+  s.iniPath = app::settings().iniPath;
+  ASSERT_TRUE(app::LoadSettingsAtStart(s));
+  const std::string report = root + "/data/b.rtf";
+  ASSERT_TRUE(platform::writeFileAtomic(report, "{\\rtf1}"));
+  platform::Registry other(platform::configDir());
+  for (auto [key, value] : {std::pair{"comport", "3"}, {"lfn_RD01", report.c_str()}, {"lfi_PP", "5"}})
+    ASSERT_EQ(other.setString(RegRoot::CurrentUser, "Software\\TNV_TNV\\TARNOVW", key, value), 0);
+  s.lfiRS = 3;
+  app::WriteSettingsAtEnd(s, s.comPortIndex + 1);
+
+  app::Settings t;
+  t.programDir = programDir;
+  t.iniPath = s.iniPath;
+  ASSERT_TRUE(app::LoadSettingsAtStart(t));
+  EXPECT_EQ(t.comPortIndex, 2);
+  EXPECT_EQ(t.lfnRD[1], report);
+  EXPECT_EQ(t.lfiPP, 5);
+  EXPECT_EQ(t.lfiRS, 3);
+}
+
 }  // namespace

@@ -60,7 +60,10 @@ bool FrameLink::readAnswer(std::string& answer, int answerMs) {
   std::string line;
   while (clock.tickMs() < deadline) {
     std::uint8_t b = 0;
-    if (!device::PortReadByte(port_.get(), &b)) continue;
+    if (!device::PortReadByte(port_.get(), &b)) {
+      if (device::PortLineBroken(port_.get())) return false;  // no answer can come any more
+      continue;
+    }
     if (b != '\r') {
       if (b >= 0x20 && line.size() < 2000) line.push_back(static_cast<char>(b));
       continue;

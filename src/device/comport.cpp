@@ -48,7 +48,9 @@ char printable(std::uint8_t b) { return b < 0x20 ? '.' : static_cast<char>(b); }
 
 void failRead(ComPort* port, const char* which, int err) {
   Log("Rd %s = 0x%08X %s\r\n", which, static_cast<unsigned>(err), errorText(err).c_str());
-  port->line->bytesWaiting();  // the error status is queried once more, as after any failure
+  // The error status is queried once more, as after any failure. Only a line that hung up or
+  // vanished fails that query; a failed read alone leaves the port usable.
+  if (port->line->bytesWaiting() < 0) port->broken = true;
   port->line->purge();
 }
 
@@ -112,6 +114,7 @@ void PortClose(std::unique_ptr<ComPort>& port) {
 
 int PortRead(ComPort* port, std::uint8_t* buffer, int max) {
   if (!port || !port->line || max <= 0) return 0;
+  if (port->broken) return -1;  // logged when it broke; a line per pass would flood the log
   int queued = port->line->bytesWaiting();
   if (queued < 0) {
     failRead(port, "rdError02", errno);
@@ -127,6 +130,8 @@ int PortRead(ComPort* port, std::uint8_t* buffer, int max) {
   for (int i = 0; i < got; ++i) Log("Rd '%c' 0x%02X OK\r\n", printable(buffer[i]), buffer[i]);
   return got;
 }
+
+bool PortLineBroken(const ComPort* port) { return port && port->broken; }
 
 int PortWrite(ComPort* port, const std::uint8_t* bytes, int n) {
   if (!port || !port->line) return 0;
@@ -198,7 +203,10 @@ std::string PortReadLine(ComPort* port, int size) {
   std::int64_t start = clock.tickMs();
   while (clock.tickMs() - start < kLineTimeoutMs && static_cast<int>(line.size()) < size - 1) {
     std::uint8_t b = 0;
-    if (!PortReadByte(port, &b)) continue;
+    if (!PortReadByte(port, &b)) {
+      if (PortLineBroken(port)) break;  // no line will come any more
+      continue;
+    }
     if (b == 0x0D) break;
     if (b >= 0x20) line.push_back(static_cast<char>(b));
   }

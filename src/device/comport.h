@@ -15,6 +15,9 @@ namespace device {
 struct ComPort {
   std::unique_ptr<Port> line;
   int id = 0;  // tells ports apart for the saved line settings
+  // The line hung up or vanished (the other end closed, the adapter was pulled): it never comes
+  // back on this port, so reads fail at once from then on, logged only the first time.
+  bool broken = false;
 };
 
 // Opens "\\.\COMn" (the device of the port table) or a device path. nullptr when it fails; the
@@ -33,15 +36,19 @@ std::unique_ptr<ComPort> OpenPlainLine(const std::string& name, int baudRate);
 void PortClose(std::unique_ptr<ComPort>& port);
 
 // Reads what waits, at most max bytes; 0 when nothing waits (also for no port), -1 on an error
-// (logged with the system's text, the line purged; the port stays usable).
+// (logged with the system's text, the line purged; the port stays usable). On a broken line
+// every later read is -1 at once, without a further log line.
 int PortRead(ComPort* port, std::uint8_t* buffer, int max);
+// Whether the line hung up or vanished. A reader whose byte read came back empty asks this to
+// tell a dead line, where waiting longer is pointless, from a silent tester.
+bool PortLineBroken(const ComPort* port);
 // Writes n bytes within 5000 ms; the count, 0 for no port, -1 on an error or time-out.
 int PortWrite(ComPort* port, const std::uint8_t* bytes, int n);
 int PortWriteByte(ComPort* port, std::uint8_t byte);
 // 1 with the byte, or 0 after 1000 ms without one or on a read error. Sleeps on the line.
 int PortReadByte(ComPort* port, std::uint8_t* out);
-// One line up to CR (bytes below 0x20 dropped), at most size-1 characters, within 2000 ms;
-// then swallows what follows until the line stays quiet.
+// One line up to CR (bytes below 0x20 dropped), at most size-1 characters, within 2000 ms (at
+// once on a broken line); then swallows what follows until the line stays quiet.
 std::string PortReadLine(ComPort* port, int size);
 // Returns after ms + 50 milliseconds (sleeping).
 void BusyDelay(int ms);

@@ -65,12 +65,16 @@ std::unique_ptr<ComPort> Open204Port(int portIndex) {
     Send204Command(port.get(), "IDN0?", true);
     g_idReply = PortReadLine(port.get(), kIdReplySize);
     if (g_idReply.find("KALORIN204") != std::string::npos) break;
+    if (PortLineBroken(port.get())) break;
     BusyDelay(200);
   }
-  // The keys that lead the tester into its transfer menu; it goes on even without an answer.
-  for (const char* key : {"SWITCH0!PC", "TASTE0!DOWN", "TASTE0!DOWN", "TASTE0!DOWN", "TASTE0!DOWN", "TASTE0!START",
-                          "TASTE0!DOWN"})
-    Send204Command(port.get(), key, true);
+  // The keys that lead the tester into its transfer menu; it goes on even without an answer, but
+  // not on a line that hung up: no key can reach the tester, and the presence check fails at once.
+  if (!PortLineBroken(port.get())) {
+    for (const char* key : {"SWITCH0!PC", "TASTE0!DOWN", "TASTE0!DOWN", "TASTE0!DOWN", "TASTE0!DOWN", "TASTE0!START",
+                            "TASTE0!DOWN"})
+      Send204Command(port.get(), key, true);
+  }
 
   platform::clock().sleepMs(100);
   PortSetLineSettings(port.get(), lineFor204(port.get(), 28800));
@@ -89,7 +93,10 @@ int Check204Present(ComPort* port) {
   while (clock.tickMs() - start < kPresenceTimeoutMs && count < kPresenceXons) {
     if (dialog.pump()) break;
     std::uint8_t b = 0;
-    if (!PortReadByte(port, &b)) continue;
+    if (!PortReadByte(port, &b)) {
+      if (PortLineBroken(port)) break;  // a line that hung up answers no more: not present
+      continue;
+    }
     count = b == kXon ? count + 1 : 0;
   }
   if (count >= kPresenceXons) {

@@ -88,7 +88,15 @@ int TtyPort::readWaiting(std::uint8_t* buffer, int n) {
   for (;;) {
     ssize_t r = ::read(fd_, buffer, static_cast<size_t>(n));
     if (r > 0) return static_cast<int>(r);
-    if (r == 0) return 0;  // raw mode without a minimum count: nothing there (a hang-up shows in bytesWaiting)
+    if (r == 0) {
+      // Raw mode without a minimum count: nothing there, or the other end hung up.
+      short rev = 0;
+      if (pollFor(fd_, POLLIN, 0, &rev) > 0 && (rev & (POLLHUP | POLLERR | POLLNVAL))) {
+        errno = EIO;
+        return -1;
+      }
+      return 0;
+    }
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
     return -1;

@@ -113,7 +113,7 @@ ModelCReader::ByteResult ModelCReader::readByte(std::uint8_t& b, int timeoutMs) 
     int r = device::PortRead(port_.get(), &b, 1);
     if (r == 1) return ByteResult::Ok;
     if (r < 0) {
-      if (++failures >= 20) return ByteResult::PortError;
+      if (++failures >= 20 || device::PortLineBroken(port_.get())) return ByteResult::PortError;
       continue;
     }
     std::int64_t left = timeoutMs - (clock.tickMs() - start);

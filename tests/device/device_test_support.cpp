@@ -6,6 +6,7 @@
 #include "device/comport.h"
 #include "device/devlog.h"
 #include "device/progress.h"
+#include "device/tty_port.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "support/shared_port.h"
@@ -13,7 +14,54 @@
 namespace devtest {
 namespace {
 
-void collect(const std::string& line) { logLines().push_back(line); }
+size_t g_keepLines = static_cast<size_t>(-1);
+long long g_loggedLines = 0;
+
+void collect(const std::string& line) {
+  ++g_loggedLines;
+  if (logLines().size() < g_keepLines) logLines().push_back(line);
+}
+
+// A tty port that runs the test's action once the program wrote the watched bytes.
+class WatchedPort final : public device::Port {
+ public:
+  struct Watch {
+    std::string tail;
+    std::function<void()> then;
+    std::string written;  // the last bytes written, as many as the tail has
+    bool done = false;
+  };
+  WatchedPort(std::unique_ptr<device::Port> line, std::shared_ptr<Watch> watch)
+      : line_(std::move(line)), watch_(std::move(watch)) {}
+  const std::string& device() const override { return line_->device(); }
+  int bytesWaiting() override { return line_->bytesWaiting(); }
+  int readWaiting(std::uint8_t* b, int n) override { return line_->readWaiting(b, n); }
+  bool waitReadable(std::int64_t ms) override { return line_->waitReadable(ms); }
+  device::WriteOutcome write(const std::uint8_t* b, int n, std::int64_t ms, int* w, int* e) override {
+    device::WriteOutcome outcome = line_->write(b, n, ms, w, e);
+    Watch& watch = *watch_;
+    if (!watch.done && *w > 0) {
+      watch.written.append(reinterpret_cast<const char*>(b), static_cast<size_t>(*w));
+      if (watch.written.size() > watch.tail.size())
+        watch.written.erase(0, watch.written.size() - watch.tail.size());
+      if (watch.written == watch.tail) {
+        watch.done = true;
+        watch.then();
+      }
+    }
+    return outcome;
+  }
+  void purge() override { line_->purge(); }
+  bool getLineSettings(device::LineSettings& s) override { return line_->getLineSettings(s); }
+  bool setLineSettings(const device::LineSettings& s) override { return line_->setLineSettings(s); }
+  device::LineSnapshot snapshot() override { return line_->snapshot(); }
+  bool restore(const device::LineSnapshot& s) override { return line_->restore(s); }
+  bool setModemLine(device::ModemLine l, bool on) override { return line_->setModemLine(l, on); }
+
+ private:
+  std::unique_ptr<device::Port> line_;
+  std::shared_ptr<Watch> watch_;
+};
 
 class TestProgress : public ui::Progress {
  public:
@@ -65,6 +113,27 @@ int logCount(const std::string& line) {
   return n;
 }
 
+void keepLogLines(size_t keep) { g_keepLines = keep; }
+
+long long loggedLineCount() { return g_loggedLines; }
+
+int logCountStartingWith(const std::string& prefix) {
+  int n = 0;
+  for (const auto& l : logLines()) n += l.rfind(prefix, 0) == 0;
+  return n;
+}
+
+void afterWriteOf(const std::string& tail, std::function<void()> then) {
+  auto watch = std::make_shared<WatchedPort::Watch>();
+  watch->tail = tail;
+  watch->then = std::move(then);
+  device::setPortOpenerForTesting([watch](const std::string& path) -> std::unique_ptr<device::Port> {
+    auto tty = device::TtyPort::open(path);
+    if (!tty) return nullptr;
+    return std::make_unique<WatchedPort>(std::move(tty), watch);
+  });
+}
+
 std::unique_ptr<ui::Progress> TestHost::openProgress(const std::string& title, const std::string& text) {
   progressTitles.push_back(title);
   if (!text.empty()) progressTexts.push_back(text);
@@ -93,6 +162,8 @@ void DeviceTest::SetUp() {
   host_ = std::make_unique<TestHost>(std::vector<std::string>{}, &hostOut_);
   ui::setHost(host_.get());
   logLines().clear();
+  g_keepLines = static_cast<size_t>(-1);
+  g_loggedLines = 0;
   device::setLogSink(&collect);
 }
 
@@ -185,6 +256,12 @@ SimulatorRun::SimulatorRun(const std::string& description, testersim::SimOptions
 SimulatorRun::~SimulatorRun() {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
+}
+
+void SimulatorRun::hangUp() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  sim_.reset();
 }
 
 FramedRun::FramedRun(const std::string& description, testersim::SimOptions options, const std::string& iniPath) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +20,16 @@ namespace devtest {
 std::vector<std::string>& logLines();
 bool logHas(const std::string& line);  // exact line (with its CR LF)
 int logCount(const std::string& line);
+// Keeps only the first `keep` lines from now on, while loggedLineCount() counts them all: for a
+// test whose read, when it goes wrong, logs a line per pass for seconds.
+void keepLogLines(size_t keep);
+long long loggedLineCount();
+// Lines beginning with prefix among those kept.
+int logCountStartingWith(const std::string& prefix);
+
+// Ports open on their tty devices as in the program, and `then` runs once, right after the
+// program wrote bytes that end with `tail` (the tester took the command, then the line went dead).
+void afterWriteOf(const std::string& tail, std::function<void()> then);
 
 // A port that forwards to a line the test keeps, so that the test sees the line after the
 // program closed its port.
@@ -90,6 +101,9 @@ class SimulatorRun {
   ~SimulatorRun();
   testersim::Simulator& sim() { return *sim_; }
   bool ok() const { return ok_; }
+  // Ends the simulator and closes its end of the pseudo-terminal, as when the tester's process
+  // dies or its adapter is pulled: the program's end of the line hangs up. sim() is gone after.
+  void hangUp();
 
  private:
   std::unique_ptr<testersim::Simulator> sim_;

@@ -1,6 +1,7 @@
 // The KALORIN 204 reader: command frames, stored values and their texts, the firmware state, the
 // decoding of memory images built by the simulator's encoder, the protocol's failures over an
 // in-memory line with the fake clock, and whole reads from the simulator over a pseudo-terminal.
+#include <chrono>
 #include <cmath>
 
 #include "app/settings.h"
@@ -497,6 +498,46 @@ TEST_F(Pty204, ARejectedSumLeavesNoDataFile) {
   ASSERT_EQ(shown().size(), 2u);
   EXPECT_EQ(shown()[0], "Checksum error.");
   EXPECT_EQ(shown()[1], "Fehler beim Auslesen");
+}
+
+// The tester's line goes dead (its process ended, its adapter pulled) while the program waits for
+// the identification or for the presence answer: the read ends at once with the messages of a
+// silent tester, and the dump log tells of the dead line once instead of on every pass.
+TEST_F(Pty204, ALineThatHangsUpEndsTheReadAtOnceAndIsLoggedOnce) {
+  struct Case {
+    const char* during;
+    std::string lastWrite;  // the tester vanishes right after the program wrote this
+  } cases[] = {
+      {"identification", device::commandFrame("IDN0?")},
+      {"presence check", std::string(1, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.during);
+    const size_t before = shown().size();
+    devtest::SimulatorRun sim(devtest::exampleDescription("kalorin204.txt"), {}, app::settings().iniPath);
+    ASSERT_TRUE(sim.ok());
+    std::chrono::steady_clock::time_point hungUp{};
+    devtest::afterWriteOf(c.lastWrite, [&] {
+      sim.hangUp();
+      hungUp = std::chrono::steady_clock::now();
+    });
+    devtest::logLines().clear();
+    devtest::keepLogLines(5000);
+    answers({"ok"});
+    EXPECT_FALSE(readInto(tmp_ + "never.p2").stored);
+    auto afterHangUp = std::chrono::steady_clock::now() - hungUp;
+
+    ASSERT_NE(hungUp, std::chrono::steady_clock::time_point{}) << "the line never went dead";
+    ASSERT_EQ(shown().size(), before + 2);
+    EXPECT_EQ(shown()[before].rfind("Wählen Sie am Kalorin den Menüpünkt 'Datenübertragung'.", 0), 0u);
+    EXPECT_EQ(shown()[before + 1], "Gerät nicht erkannt");
+    EXPECT_EQ(devtest::logCount(" - NO 11 -----\r\n"), 2);
+    EXPECT_EQ(devtest::logCountStartingWith("Rd rdError"), 1);
+    EXPECT_LT(devtest::loggedLineCount(), 1000);
+    // A sanity bound only: waiting for the silent tester would take two presence checks of 15 s.
+    EXPECT_LT(afterHangUp, std::chrono::seconds(10));
+    device::setPortOpenerForTesting(nullptr);
+  }
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include "app/settings.h"
 #include "data/data_model.h"
+#include "device/command_frame.h"
 #include "device/master_data.h"
 #include "device/send_progress.h"
 #include "device_test_support.h"
+#include "extlib/tarnovwdr/master_data_link.h"
 #include "extlib/tarnovwdr/master_data_protocol.h"
 #include "extlib/tarnovwdr/master_data_xml.h"
 #include "platform/files.h"
@@ -175,6 +177,31 @@ TEST_F(QxnTransfer, EveryRecordArrivesWithItsFields) {
   EXPECT_EQ(got[2].at(27), "L-4713");
   EXPECT_EQ(got[2].at(24), "Ger\xE4t 2");  // as the field table holds it (Windows-1252)
   EXPECT_EQ(shown().back(), "3 Stammdaten wurden erfolgreich übertragen.");
+}
+
+// ---- the line that carries master data ----
+
+class MasterDataLine : public devtest::DeviceTest {};
+
+// The tester's line goes dead right after it took a frame (its process ended, its adapter pulled):
+// the exchange ends at once without an answer, and the dump log tells of the dead line once
+// instead of on every pass until the answer time is over.
+TEST_F(MasterDataLine, ALineThatHangsUpAfterTheFrameEndsTheExchangeAtOnce) {
+  devtest::SimulatorRun sim(devtest::exampleDescription("kalorinc.txt"), {}, app::settings().iniPath);
+  ASSERT_TRUE(sim.ok());
+  bool hungUp = false;
+  devtest::afterWriteOf(device::commandFrame("IDN0?"), [&] {
+    sim.hangUp();
+    hungUp = true;
+  });
+  devtest::keepLogLines(5000);
+  drv::FrameLink link;
+  ASSERT_TRUE(link.open(0));
+  std::string answer;
+  EXPECT_EQ(link.exchange("IDN0?", answer), drv::FrameLink::Status::NoAnswer);
+  EXPECT_TRUE(hungUp);
+  EXPECT_EQ(devtest::logCountStartingWith("Rd rdError"), 1);
+  EXPECT_LT(devtest::loggedLineCount(), 100);
 }
 
 }  // namespace

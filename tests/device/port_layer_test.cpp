@@ -65,9 +65,23 @@ TEST_F(PortLayer, ReadErrorIsLoggedPurgedAndThePortStaysUsable) {
   EXPECT_EQ(device::PortRead(port_.get(), buf, 4), -1);
   EXPECT_TRUE(logHas("Rd rdError02 = 0x00000005 Input/output error\r\n"));
   EXPECT_EQ(line_->purges(), purges + 1);
+  EXPECT_FALSE(device::PortLineBroken(port_.get()));
   line_->feed("C");
   EXPECT_EQ(device::PortRead(port_.get(), buf, 4), 1);
   EXPECT_EQ(buf[0], 'C');
+}
+
+// A line that hung up or vanished never comes back on this port: every later read fails at once,
+// and only the first failure is logged (the byte readers ask again on every pass).
+TEST_F(PortLayer, ABrokenLineIsLoggedOnceAndEveryLaterReadFailsAtOnce) {
+  std::uint8_t buf[4];
+  line_->breakLine(EIO);
+  EXPECT_FALSE(device::PortLineBroken(port_.get()));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(device::PortRead(port_.get(), buf, 4), -1);
+  EXPECT_TRUE(device::PortLineBroken(port_.get()));
+  EXPECT_EQ(devtest::logCount("Rd rdError02 = 0x00000005 Input/output error\r\n"), 1);
+  EXPECT_EQ(device::PortReadByte(port_.get(), buf), 0);
+  EXPECT_EQ(logLines().size(), 1u);
 }
 
 TEST_F(PortLayer, NoPortReadsAndWritesNothing) {

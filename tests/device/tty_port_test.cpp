@@ -89,6 +89,8 @@ TEST_F(PtyPair, ALineWhoseOtherEndIsGoneIsAnError) {
   master_ = -1;
   EXPECT_EQ(port->bytesWaiting(), -1);
   EXPECT_TRUE(port->waitReadable(1000));  // returns at once, so the caller's read sees it
+  std::uint8_t b[4];
+  EXPECT_EQ(port->readWaiting(b, 4), -1);  // not an empty read: the hang-up is an error
 }
 
 TEST_F(PtyPair, APortIsForOneUserAtATime) {

@@ -178,6 +178,12 @@ bool SendQxnMasterData(bool stick) {
     app::MsgBox(app::kMbError, "%s", msg::kDeviceNotRecognised);
     return false;
   }
+  // A file of another kind is refused before any port is searched or stick folder asked for.
+  if (m.parseRecord(0) != kKindLx5) {
+    lib.release();
+    incompatible(file, msg::kQxnDeviceName);
+    return false;
+  }
   int port = -1;
   if (!stick) {
     port = findQxnPort(search);
@@ -190,6 +196,7 @@ bool SendQxnMasterData(bool stick) {
   }
 
   int code = 0;
+  bool refused = false;  // a record of another kind: told at once, and the job failed
   int j = 0;
   std::string stickPath;
   platform::ReplacementFile stickFile;  // "getData.mes" takes the place of an older one only when complete
@@ -212,6 +219,7 @@ bool SendQxnMasterData(bool stick) {
       if (dialog.cancelled()) break;
       if (m.parseRecord(static_cast<size_t>(j)) != kKindLx5) {
         incompatible(file, msg::kQxnDeviceName);
+        refused = true;
         break;
       }
       int r;
@@ -232,10 +240,11 @@ bool SendQxnMasterData(bool stick) {
       if (SendStammPump(j, count)) break;
     }
     if (!stick) send(nullptr, 0, reinterpret_cast<void*>(static_cast<std::intptr_t>(port)), nullptr, 0, 2);
-    if (stick && code == 0 && !stickFile.commit()) code = kErrFileNotWritten;
-    if (code != 0) stickFile.discard();
+    if (stick && code == 0 && !refused && !stickFile.commit()) code = kErrFileNotWritten;
+    if (code != 0 || refused) stickFile.discard();
   }
   lib.release();
+  if (refused) return false;  // records sent before it stay sent; no success is reported
   if (code != 0) {
     ShowDeviceError(code, file, "");
     return false;

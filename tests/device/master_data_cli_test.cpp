@@ -139,6 +139,28 @@ TEST_F(MasterDataCli, AFileOfAnotherKindIsNotSentToTheKalorin) {
   EXPECT_TRUE(sim.sim().masterData().records().empty());
 }
 
+// A file of another kind for the QXN fails the job, by port and for the stick: no success is
+// reported, the result says "ERR", and an older stick file stays.
+TEST_F(MasterDataCli, AFileOfAnotherKindIsNotSentToTheQxn) {
+  devtest::QxnSimulatorRun sim(app::settings().iniPath);
+  ASSERT_TRUE(sim.ok());
+  std::string data = tmp_ + "verwaltung.pt";
+  ASSERT_TRUE(platform::copyFile(std::string(TNV_SOURCE_DIR) + "/demodata/Kalorin_C_Verwaltung.pt", data));
+  std::string stick = tmp_ + "stick";
+  ASSERT_TRUE(platform::makeDirs(stick));
+  ASSERT_TRUE(platform::writeFileAtomic(stick + "/getData.mes", std::string(512, 'x')));
+  for (std::string job : {"/ss ", "/su "}) {
+    SCOPED_TRACE(job);
+    platform::removeFile(tmp_ + "~auto.001");
+    EXPECT_EQ(run(job + data, job == "/su " ? stick : ""), 1) << err_;
+    EXPECT_TRUE(said("Nicht kompatible Datei '" + data + "' für  LX5/NANOVEX Daten.")) << err_;
+    EXPECT_EQ(err_.find("erfolgreich"), std::string::npos) << err_;
+    EXPECT_EQ(devtest::readText(tmp_ + "~auto.001").substr(0, 3), "ERR");
+  }
+  EXPECT_TRUE(sim.receiver().records().empty());
+  EXPECT_EQ(devtest::readText(stick + "/getData.mes"), std::string(512, 'x'));
+}
+
 TEST_F(MasterDataCli, TheOrbelonFileIsWrittenWhereTheUserSaid) {
   std::string data = applianceFile();
   std::string out = tmp_ + "orbelon.xml";

@@ -167,6 +167,33 @@ TEST_F(QxnTransfer, ACancelledTransferReportsTheRecordsSent) {
   EXPECT_EQ(sim.receiver().transfersEnded(), 1);  // the end is sent after a cancel too
 }
 
+// A file of another kind is refused before the tester is searched or a stick folder asked for:
+// the job fails with the message about the file alone, nothing reaches the tester, and an older
+// stick file stays as it was.
+TEST_F(QxnTransfer, AFileOfAnotherKindFailsWithoutSearchingOrTouchingTheStickFile) {
+  devtest::QxnSimulatorRun sim(app::settings().iniPath);
+  ASSERT_TRUE(sim.ok());
+  std::string stick = tmp_ + "stick/";
+  ASSERT_TRUE(platform::makeDirs(stick));
+  const std::string older(512, 'x');
+  ASSERT_TRUE(platform::writeFileAtomic(stick + "getData.mes", older));
+  std::string text = devtest::readText(std::string(TNV_SOURCE_DIR) + "/demodata/Kalorin_C_Verwaltung.pt");
+  ASSERT_EQ(data::model().setImage(text, 2), data::DataModel::ImageResult::Ok);
+  data::model().currentPath = tmp_ + "verwaltung.pt";
+  for (bool byStick : {false, true}) {
+    SCOPED_TRACE(byStick ? "stick" : "port");
+    const size_t before = shown().size();
+    if (byStick) answers({stick});
+    EXPECT_FALSE(device::SendQxnMasterData(byStick));
+    ASSERT_EQ(shown().size(), before + 1);
+    EXPECT_EQ(shown()[before], "Nicht kompatible Datei '" + tmp_ + "verwaltung.pt' für  LX5/NANOVEX Daten.");
+  }
+  EXPECT_EQ(devtest::logCountStartingWith("Search QXN"), 0);
+  EXPECT_EQ(devtest::logCountStartingWith("SendStaticDataQXN"), 0);
+  EXPECT_TRUE(sim.receiver().records().empty());
+  EXPECT_EQ(devtest::readText(stick + "getData.mes"), older);
+}
+
 TEST_F(QxnTransfer, EveryRecordArrivesWithItsFields) {
   devtest::QxnSimulatorRun sim(app::settings().iniPath);
   ASSERT_TRUE(sim.ok());

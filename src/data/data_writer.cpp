@@ -1,9 +1,14 @@
 #include "data/data_writer.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "data/oem_text.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace data {
 namespace {
@@ -82,6 +87,19 @@ bool DataFileWriter::writeTo(const std::string& path) { return platform::writeFi
 
 bool appendRecordToDataFile(const std::string& path, std::string_view code, std::string_view version,
                             const std::string& line) {
+  // Two stations (or a station and a batch read) may append to one appliance's file at once: each
+  // reads the file, adds its line and renames the new copy over it. They take turns by a lock on
+  // the folder (a lock on the file would go with the file each rename replaces), so that neither
+  // renames over a line the other just added.
+  const std::string folder = platform::dirPart(path);
+  int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (folderFd >= 0 && ::flock(folderFd, LOCK_EX) != 0 && errno == EINTR) continue;
+  struct FolderLock {
+    int fd;
+    ~FolderLock() {
+      if (fd >= 0) ::close(fd);  // closing lets the lock go
+    }
+  } lock{folderFd};
   std::string content;
   if (platform::isWriteProtected(path)) return false;
   if (platform::fileExists(path)) {

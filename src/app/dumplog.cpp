@@ -1,6 +1,7 @@
 #include "app/dumplog.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -62,9 +63,16 @@ int openLogFile(const std::string& path, int flags) {
   return fd;
 }
 
+// Every write to the log and every cut of it is made under an flock on the log: two runs that log
+// at once (the desktop and a batch job) must not cut what the other just wrote.
+void lockLog(int fd) {
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) continue;
+}
+
 bool appendToLog(const std::string& path, const std::string& bytes) {
   int fd = openLogFile(path, O_WRONLY | O_CREAT | O_APPEND);
   if (fd < 0) return false;
+  lockLog(fd);
   bool ok = platform::writeAllTo(fd, bytes);
   ::close(fd);
   return ok;
@@ -104,6 +112,7 @@ bool DumpLog::start() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (path_.empty()) return false;
   deviceReadMark_ = 0;
+  loggedSinceMark_ = 0;
   platform::makeDirs(platform::dirPart(path_));
   int fd = openLogFile(path_, O_WRONLY | O_CREAT | O_APPEND);
   if (fd < 0) {
@@ -220,13 +229,19 @@ void DumpLog::deviceReadLine(const std::string& text) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   int fd = openLogFile(path_, O_WRONLY | O_CREAT | O_APPEND);
   if (fd < 0) return;
-  // Cut back to the mark: everything logged since the previous device-read line is dropped. A log
-  // that cannot be cut back keeps growing; nothing else to do about it.
-  if (deviceReadMark_ > 0 && ::ftruncate(fd, static_cast<off_t>(deviceReadMark_)) != 0) {
+  lockLog(fd);
+  // Cut back to the mark: everything logged since the previous device-read line is dropped, but
+  // only while the log holds nothing beyond it but this run's own lines: another run's lines stay,
+  // and a log that another run cut shorter is never stretched with NUL bytes. A log that cannot
+  // be cut back keeps growing; nothing else to do about it.
+  struct stat st;
+  const bool onlyOurs =
+      ::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) == deviceReadMark_ + loggedSinceMark_;
+  if (deviceReadMark_ > 0 && onlyOurs && ::ftruncate(fd, static_cast<off_t>(deviceReadMark_)) != 0) {
   }
   platform::writeAllTo(fd, "==DEV-RD== " + line + "\r\n");
-  struct stat st;
   deviceReadMark_ = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  loggedSinceMark_ = 0;
   ::close(fd);
 }
 
@@ -237,7 +252,7 @@ void DumpLog::flush() {
 
 void DumpLog::flushLocked() {
   if (fill_ == 0 || path_.empty()) return;
-  appendToLog(path_, std::string(buffer_.data(), fill_));
+  if (appendToLog(path_, std::string(buffer_.data(), fill_))) loggedSinceMark_ += fill_;
   fill_ = 0;
 }
 

@@ -67,6 +67,7 @@ class DumpLog {
   std::string buffer_;
   size_t fill_ = 0;
   std::uint64_t deviceReadMark_ = 0;
+  std::uint64_t loggedSinceMark_ = 0;  // bytes this run appended after the mark
   int screenW_ = 0, screenH_ = 0, screenBits_ = 0;
   std::string programLabel_ = "PROG";
 };

@@ -55,6 +55,30 @@ TEST_F(DumpLogTest, NormalModeKeepsOnlyTheLatestDeviceCommandsDetail) {
   }
 }
 
+// Two runs logging at once (the desktop and a batch job): a device command of one never cuts what
+// the other logged, and never stretches the log with NUL bytes.
+TEST_F(DumpLogTest, TwoRunsLoggingDeviceCommandsKeepEachOthersLines) {
+  app::DumpLog desktop, job;
+  for (app::DumpLog* log : {&desktop, &job}) log->setPath(logPath());
+  ASSERT_TRUE(desktop.start());
+  desktop.print("`IDD_READ_KALO_204");
+  desktop.print("detail of the desktop's read\r\n");
+  desktop.flush();
+  job.setEnabled(true);
+  job.print("`IDD_READ_KALO_C");
+  job.print("detail of the job's read\r\n");
+  job.flush();
+  desktop.print("`IDD_READ_LOG");
+  job.print("`IDD_READ_LX5_ONL");
+  desktop.flush();
+  job.flush();
+  const std::string text = contents();
+  for (const char* line : {"==DEV-RD== IDD_READ_KALO_204\r\n", "==DEV-RD== IDD_READ_KALO_C\r\n",
+                           "detail of the job's read", "==DEV-RD== IDD_READ_LOG\r\n", "==DEV-RD== IDD_READ_LX5_ONL\r\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_EQ(text.find('\0'), std::string::npos) << text;
+}
+
 TEST_F(DumpLogTest, EarlierRunsAreTrimmedToTheLastStartButAtLeast20000Bytes) {
   std::string old(300000, 'x');
   old.replace(old.size() - 5000, 11, "<.!START!.>");

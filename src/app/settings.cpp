@@ -45,7 +45,6 @@ long leadingInt(const std::string& s) {
   return end == p ? 0 : v;
 }
 
-// An integer setting within [lo, hi]; def for text, missing values and values outside.
 // Each value of the end as this run loaded it. The end writes a value when this run has another
 // one, or when the key file lacks it; a value another run changed meanwhile (the port a batch
 // station chose, a list entry) stays as that run left it.
@@ -57,6 +56,7 @@ bool storedNow(const std::string& key) {
          platform::kErrorSuccess;
 }
 
+// An integer setting within [lo, hi]; def for text, missing values and values outside.
 long rangedSetting(const std::string& key, long lo, long hi, long def) {
   std::string text = MyReadProfileStr(kSection, key, 9, false);
   const char* p = text.c_str();

@@ -73,8 +73,8 @@ TEST_F(DumpLogTest, TwoRunsLoggingDeviceCommandsKeepEachOthersLines) {
   desktop.flush();
   job.flush();
   const std::string text = contents();
-  for (const char* line : {"==DEV-RD== IDD_READ_KALO_204\r\n", "==DEV-RD== IDD_READ_KALO_C\r\n",
-                           "detail of the job's read", "==DEV-RD== IDD_READ_LOG\r\n", "==DEV-RD== IDD_READ_LX5_ONL\r\n"})
+  for (const char* line : {"==DEV-RD== IDD_READ_KALO_204\r\n", "==DEV-RD== IDD_READ_KALO_C\r\n", "detail of the job's read",
+                           "==DEV-RD== IDD_READ_LOG\r\n", "==DEV-RD== IDD_READ_LX5_ONL\r\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   EXPECT_EQ(text.find('\0'), std::string::npos) << text;
 }

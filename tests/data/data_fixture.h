@@ -2,12 +2,14 @@
 // Host with scripted answers, fresh settings and session, an empty data model and no hooks.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/session.h"
 #include "app/settings.h"
@@ -36,6 +38,24 @@ class DataTest : public ::testing::Test {
     ui::setHost(nullptr);
     std::filesystem::current_path(oldDir_);
     data::model().clear();
+  }
+
+  // Runs body(run) for runs 0 .. count-1 in child processes at the same time, as separate program
+  // runs would, and waits for them all; true when each body returned true.
+  template <class Body>
+  static bool runAtOnce(int count, Body body) {
+    std::vector<pid_t> children;
+    for (int run = 0; run < count; ++run) {
+      pid_t pid = ::fork();
+      if (pid == 0) _exit(body(run) ? 0 : 1);
+      if (pid > 0) children.push_back(pid);
+    }
+    bool all = static_cast<int>(children.size()) == count;
+    for (pid_t pid : children) {
+      int status = 0;
+      all = ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && all;
+    }
+    return all;
   }
 
   void answer(const std::string& a) { host_->addAnswer(a); }

@@ -1,8 +1,6 @@
 // The record edit state, the table export file and appending records to a data file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -157,25 +155,14 @@ TEST_F(FilesTest, TableFileWriteAndValidate) {
 TEST_F(FilesTest, TwoRunsAppendingAtOnceLoseNoRecord) {
   const std::string file = path("geraet.pm");
   constexpr int kEach = 60;
-  std::vector<pid_t> runs;
-  for (int run = 0; run < 2; ++run) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      bool ok = true;
-      for (int i = 0; i < kEach; ++i)
-        ok = data::appendRecordToDataFile(file, "VDE0LX5", "3.0",
-                                          data::recordLine({{27, std::to_string(run) + "-" + std::to_string(i)}})) &&
-             ok;
-      _exit(ok ? 0 : 1);
-    }
-    runs.push_back(pid);
-  }
-  for (pid_t pid : runs) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  EXPECT_TRUE(runAtOnce(2, [&](int run) {
+    bool ok = true;
+    for (int i = 0; i < kEach; ++i)
+      ok = data::appendRecordToDataFile(file, "VDE0LX5", "3.0",
+                                        data::recordLine({{27, std::to_string(run) + "-" + std::to_string(i)}})) &&
+           ok;
+    return ok;
+  }));
   const std::string text = read(file);
   size_t records = 0;
   for (size_t at = 0; (at = text.find("\r\n27,", at)) != std::string::npos; ++at) ++records;

@@ -1,9 +1,6 @@
 // The in-memory model: kinds of records, field limits, hooks, automatic numbers, Get field.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <set>
 #include <sstream>
 #include <string>
@@ -163,22 +160,11 @@ TEST_F(ModelTest, AutomaticNumbersContinueAcrossRuns) {
 // counts them all.
 TEST_F(ModelTest, AutomaticNumbersOfTwoRunsAtOnceNeverRepeat) {
   constexpr int kEach = 150;
-  std::vector<pid_t> runs;
-  for (int run = 0; run < 2; ++run) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      std::string numbers;
-      for (int i = 0; i < kEach; ++i) numbers += std::to_string(data::takeNextAutoId()) + "\n";
-      _exit(platform::writeFileAtomic(path("run" + std::to_string(run)), numbers) ? 0 : 1);
-    }
-    runs.push_back(pid);
-  }
-  for (pid_t pid : runs) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  ASSERT_TRUE(runAtOnce(2, [&](int run) {
+    std::string numbers;
+    for (int i = 0; i < kEach; ++i) numbers += std::to_string(data::takeNextAutoId()) + "\n";
+    return platform::writeFileAtomic(path("run" + std::to_string(run)), numbers);
+  }));
   std::set<long> given;
   for (int run = 0; run < 2; ++run) {
     std::istringstream in(read(path("run" + std::to_string(run))));

@@ -23,7 +23,7 @@ void collect(const std::string& line) {
 }
 
 // A tty port that runs the test's action once the program wrote the watched bytes.
-class WatchedPort final : public device::Port {
+class WatchedPort final : public testsupport::ForwardingPort {
  public:
   struct Watch {
     std::string tail;
@@ -32,13 +32,9 @@ class WatchedPort final : public device::Port {
     bool done = false;
   };
   WatchedPort(std::unique_ptr<device::Port> line, std::shared_ptr<Watch> watch)
-      : line_(std::move(line)), watch_(std::move(watch)) {}
-  const std::string& device() const override { return line_->device(); }
-  int bytesWaiting() override { return line_->bytesWaiting(); }
-  int readWaiting(std::uint8_t* b, int n) override { return line_->readWaiting(b, n); }
-  bool waitReadable(std::int64_t ms) override { return line_->waitReadable(ms); }
+      : ForwardingPort(std::move(line)), watch_(std::move(watch)) {}
   device::WriteOutcome write(const std::uint8_t* b, int n, std::int64_t ms, int* w, int* e) override {
-    device::WriteOutcome outcome = line_->write(b, n, ms, w, e);
+    device::WriteOutcome outcome = ForwardingPort::write(b, n, ms, w, e);
     Watch& watch = *watch_;
     if (!watch.done && *w > 0) {
       watch.written.append(reinterpret_cast<const char*>(b), static_cast<size_t>(*w));
@@ -51,15 +47,8 @@ class WatchedPort final : public device::Port {
     }
     return outcome;
   }
-  void purge() override { line_->purge(); }
-  bool getLineSettings(device::LineSettings& s) override { return line_->getLineSettings(s); }
-  bool setLineSettings(const device::LineSettings& s) override { return line_->setLineSettings(s); }
-  device::LineSnapshot snapshot() override { return line_->snapshot(); }
-  bool restore(const device::LineSnapshot& s) override { return line_->restore(s); }
-  bool setModemLine(device::ModemLine l, bool on) override { return line_->setModemLine(l, on); }
 
  private:
-  std::unique_ptr<device::Port> line_;
   std::shared_ptr<Watch> watch_;
 };
 

@@ -1,5 +1,7 @@
-// A port over a memory line that the test keeps a handle on: the port layer owns (and closes) the
-// port it opens, while the test goes on talking to the same line.
+// Ports for tests that stand between the port layer and a line: ForwardingPort hands every call to
+// the line (a subclass changes what it watches), SharedPort is one over a memory line that the
+// test keeps a handle on: the port layer owns (and closes) the port it opens, while the test goes
+// on talking to the same line.
 #pragma once
 #include <memory>
 
@@ -7,9 +9,9 @@
 
 namespace testsupport {
 
-class SharedPort final : public device::Port {
+class ForwardingPort : public device::Port {
  public:
-  explicit SharedPort(std::shared_ptr<device::MemoryPort> line) : line_(std::move(line)) {}
+  explicit ForwardingPort(std::shared_ptr<device::Port> line) : line_(std::move(line)) {}
   const std::string& device() const override { return line_->device(); }
   int bytesWaiting() override { return line_->bytesWaiting(); }
   int readWaiting(std::uint8_t* b, int n) override { return line_->readWaiting(b, n); }
@@ -25,7 +27,12 @@ class SharedPort final : public device::Port {
   bool setModemLine(device::ModemLine l, bool on) override { return line_->setModemLine(l, on); }
 
  private:
-  std::shared_ptr<device::MemoryPort> line_;
+  std::shared_ptr<device::Port> line_;
+};
+
+class SharedPort final : public ForwardingPort {
+ public:
+  explicit SharedPort(std::shared_ptr<device::MemoryPort> line) : ForwardingPort(std::move(line)) {}
 };
 
 }  // namespace testsupport

@@ -3,6 +3,8 @@
 // TARNOVW_UI=headless is set or no display is available, as tarnovw itself does.
 #include <QApplication>
 #include <QScreen>
+
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,10 @@ int main(int argc, char** argv) {
   app::setProgram(&program);
   gui::RegisterSubsystems();
   QApplication application(argc, argv);
+  // Qt takes the user's locale for every category; numbers are read and written with a point
+  // ("0.45 Ohm" against "<=0.3") by the C library's functions, so a German locale would read 0.45
+  // as 0 and judge a failing appliance as passed.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("TARNOVW"));
   gui::QtHost host;
   ui::setHost(&host);

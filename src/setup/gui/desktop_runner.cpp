@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <clocale>
+
 #include "app/dumplog.h"
 #include "gui/qt_host.h"
 #include "setup/gui/qt_setup_front_end.h"
@@ -15,6 +17,7 @@ namespace setup {
 int RunKitProgram(int argc, char** argv, int (*program)()) {
   if (ui::headlessWanted()) return RunHeadless(program);
   QApplication application(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");  // numbers keep their point, as in the program
   QApplication::setApplicationName(QStringLiteral("TARNOVW Setup"));
   // The kit's programs end when their run ends, not when a dialog closes.
   QApplication::setQuitOnLastWindowClosed(false);

@@ -11,6 +11,7 @@
 #include "app/msgbox.h"
 #include "app/settings.h"
 #include "office/editors.h"
+#include "ui/host.h"
 #include "platform/doc_classes.h"
 #include "report/data_record_source.h"
 #include "report/form_files.h"
@@ -63,7 +64,11 @@ int CreateProtocolFile(TestRecord& record, const std::string& programDir, const 
   std::string base = programDir + serial;
   if (base.size() > 255 - 4) base.resize(255 - 4);  // the whole name with ".NNN" stays within 255
 
-  for (;;) {
+  static constexpr const char* kNoFreeEnding =
+      "Keine freie Dateiendung zum Protokollspeichern.\nBitte irgendeine der Dateien mit Endung 000-999 löschen.";
+  // Headless, the question is asked again only while the answer script can answer it.
+  ui::RetryLoop retry(kNoFreeEnding);
+  while (retry.again()) {
     for (int n = 0; n <= 999; ++n) {
       std::string candidate = base + format(".%03d", n);
       if (isFree(candidate)) {
@@ -71,11 +76,9 @@ int CreateProtocolFile(TestRecord& record, const std::string& programDir, const 
         return 1;
       }
     }
-    int answer = app::MsgBox(app::kMbError | ui::mb::kRetryCancel,
-                             "Keine freie Dateiendung zum Protokollspeichern.\nBitte irgendeine der Dateien mit "
-                             "Endung 000-999 löschen.");
-    if (answer != ui::IDRETRY) return 0;
+    if (app::MsgBox(app::kMbError | ui::mb::kRetryCancel, "%s", kNoFreeEnding) != ui::IDRETRY) return 0;
   }
+  return 0;
 }
 
 std::string PrintProtocol(TestRecord& record, bool withPower) {

@@ -32,7 +32,9 @@ class HeadlessHost : public Host {
                                      const std::string& initial) override;
   std::unique_ptr<Progress> openProgress(const std::string& title, const std::string& text) override;
   void beep(unsigned type) override;
-  bool answersLeft() const override { return !answers_.empty(); }
+  // A line that is an action of a scripted dialog answers no question: a retry loop whose next line
+  // is one would take its default for ever.
+  bool answersLeft() const override { return !answers_.empty() && !isScriptAction(answers_.front()); }
   void retryStopped(const std::string& question) override;
   std::optional<std::string> scriptLine() override { return nextAnswer(); }
   std::optional<std::string> peekScriptLine() override {

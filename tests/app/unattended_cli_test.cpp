@@ -39,14 +39,17 @@ class UnattendedRun : public testenv::PrivateWorld {
 };
 
 TEST_F(UnattendedRun, AnUncreatableDocumentsFolderWithoutAnswersEndsWithErr) {
-  // The proposed data folder lies below a plain file, so it can never be created.
+  // The proposed data folder lies below a plain file, so it can never be created. Without answers,
+  // or with only a line for a scripted dialog (which answers no question), the run stops asking.
   ASSERT_TRUE(platform::writeFileAtomic(root + "/blocker", "x"));
-  int code = run("-p " + data + " " + form, "XDG_DOCUMENTS_DIR=" + root + "/blocker/Dokumente");
-  ASSERT_NE(code, 124) << "the run kept asking for the data folder\n" << errText.substr(0, 2000);
-  EXPECT_NE(code, 0);
-  EXPECT_EQ(resultFile().substr(0, 5), "ERR\r\n") << errText;
-  EXPECT_NE(errText.find("No answer left for the repeated question"), std::string::npos) << errText;
-  EXPECT_FALSE(platform::fileExists(root + "/LX5_Geraeteliste.RTF"));
+  for (const char* answers : {"", " TARNOVW_ANSWERS=wait"}) {
+    int code = run("-p " + data + " " + form, "XDG_DOCUMENTS_DIR=" + root + "/blocker/Dokumente" + answers);
+    ASSERT_NE(code, 124) << "the run kept asking for the data folder\n" << errText.substr(0, 2000);
+    EXPECT_NE(code, 0) << answers;
+    EXPECT_EQ(resultFile().substr(0, 5), "ERR\r\n") << errText;
+    EXPECT_NE(errText.find("No answer left for the repeated question"), std::string::npos) << errText;
+    EXPECT_FALSE(platform::fileExists(root + "/LX5_Geraeteliste.RTF"));
+  }
 }
 
 TEST_F(UnattendedRun, AnAnswerScriptCanStillChooseAnotherFolderAfterTheFailure) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "data/field_table.h"
@@ -245,6 +246,21 @@ TEST_F(StorageTest, ProtocolFileTakesTheFirstFreeExtension) {
   EXPECT_EQ(r.get(27), "A_1");
   ASSERT_EQ(CreateProtocolFile(r, prog, "C:\\Programme\\WordPad\\WORDPAD.EXE", &files), 1);
   EXPECT_EQ(files.templatePath, prog + "MWSWP.FRM");
+
+  // Every ending taken: the question is asked once more only while the answer script can answer it.
+  for (int n = 0; n <= 999; ++n) {
+    char ending[8];
+    std::snprintf(ending, sizeof ending, ".%03d", n);
+    ASSERT_TRUE(platform::writeFileAtomic(prog + "A_1" + ending, "x"));
+  }
+  const std::string noEnding =
+      "Keine freie Dateiendung zum Protokollspeichern.\nBitte irgendeine der Dateien mit Endung 000-999 löschen.";
+  EXPECT_EQ(CreateProtocolFile(r, prog, "/usr/bin/soffice", &files), 0);
+  EXPECT_EQ(std::count(host.shown().begin(), host.shown().end(), noEnding), 1);
+  host.addAnswer("retry");
+  host.addAnswer("cancel");
+  EXPECT_EQ(CreateProtocolFile(r, prog, "/usr/bin/soffice", &files), 0);
+  EXPECT_EQ(std::count(host.shown().begin(), host.shown().end(), noEnding), 3);
 }
 
 }  // namespace

@@ -138,7 +138,20 @@ ui::OwnButtonResult QtHost::ownButtonBox(const ui::OwnButtonRequest& request) {
 
 std::optional<ui::FileDialogResult> QtHost::openFile(const ui::FileDialogRequest& r) {
   QString chosenFilter = selectedFilter(r);
-  QString path = QFileDialog::getOpenFileName(owner(), q(r.title), q(r.initialPath), filterText(r.filters), &chosenFilter);
+  QString path;
+  if (r.mustExist) {
+    path = QFileDialog::getOpenFileName(owner(), q(r.title), q(r.initialPath), filterText(r.filters), &chosenFilter);
+  } else {
+    // An open dialog in which a new name may be typed ("LOG-Datei speichern?").
+    QFileDialog dialog(owner(), q(r.title), q(r.initialPath), filterText(r.filters));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!chosenFilter.isEmpty()) dialog.selectNameFilter(chosenFilter);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+      path = dialog.selectedFiles().front();
+      chosenFilter = dialog.selectedNameFilter();
+    }
+  }
   if (path.isEmpty()) return std::nullopt;
   return ui::FileDialogResult{path.toStdString(), indexOfFilter(r, chosenFilter)};
 }

@@ -104,6 +104,27 @@ class QtHostTest : public QObject {
     QCOMPARE(QString::fromStdString(answer->path), QString::fromStdString(existing));
   }
 
+  // The open dialog of "LOG-Datei speichern?" takes a name that does not exist yet.
+  void openDialogForANewNameTakesIt() {
+    QTemporaryDir temp;
+    const std::string fresh = temp.path().toStdString() + "/neu.log";
+    gui::QtHost host;
+    ui::FileDialogRequest r;
+    r.initialPath = temp.path().toStdString();
+    r.filters = {{"Log-Dateien", "*.log"}};
+    r.mustExist = false;
+    chooseWhenShown(QString::fromStdString(fresh));
+    QTimer::singleShot(5000, [] {  // a dialog that refused the name never hangs the test
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+    });
+    auto answer = host.openFile(r);
+    QVERIFY(answer.has_value());
+    QCOMPARE(QString::fromStdString(answer->path), QString::fromStdString(fresh));
+  }
+
   // Long work shows the wait cursor; a box asked meanwhile has the arrow, so that it can be
   // answered, and the wait cursor comes back after it. Nested waits end with the outer one.
   void aBoxAskedDuringLongWorkHasTheArrow() {

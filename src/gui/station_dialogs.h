@@ -70,6 +70,9 @@ class CookerQuestionDialog : public QDialog {
  public:
   CookerQuestionDialog(online::GuidedTestDialog& dialog, bool askCooker, bool askConverter, QWidget* parent);
   int answer() const { return answer_; }
+  // Escape or the window's close button answer "Keiner", and the tester is told so, as by the
+  // button: it must not wait in its question while the test goes on.
+  void reject() override { answerWith(99); }
 
  private:
   void answerWith(int answer);

@@ -53,11 +53,12 @@ class StationWindowTest : public QObject {
     }
   }
 
-  // Answers every cooker/converter question with "Keiner", as the inspector of a plain appliance.
-  void answerQuestionsWithNone() {
-    whenModalShown([this](QDialog* d) {
+  // Answers every cooker/converter question with "Keiner", as the inspector of a plain appliance,
+  // or by closing it with Escape.
+  void answerQuestionsWithNone(bool escape = false) {
+    questionWatcher_ = whenModalShown([this, escape](QDialog* d) {
       questionsSeen_.push_back(d->objectName().toStdString());
-      if (d->objectName() == "cookerQuestion") {
+      if (d->objectName() == "cookerQuestion" && !escape) {
         for (auto* b : d->findChildren<QPushButton*>())
           if (b->text() == "Keiner") {
             saveScreenshot(d, "station_cooker_question");
@@ -66,10 +67,21 @@ class StationWindowTest : public QObject {
       } else {
         d->reject();
       }
-      answerQuestionsWithNone();
+      answerQuestionsWithNone(escape);
     });
   }
+  // The frames that end the cooker/converter question at the tester ("C", 13, the touch flags with
+  // both question bits, CR).
+  size_t questionEndsSent() const {
+    const std::string sent = ports_->writtenText();
+    size_t count = 0;
+    for (size_t at = 0; (at = sent.find(std::string("C\x0D", 2), at)) != std::string::npos; ++at)
+      if (at + 3 < sent.size() && (static_cast<unsigned char>(sent[at + 2]) & 0xC0) == 0xC0 && sent[at + 3] == '\r')
+        ++count;
+    return count;
+  }
   std::vector<std::string> questionsSeen_;
+  QPointer<ModalWatcher> questionWatcher_;  // the test's inspector, gone with the test
 
   // Every box shows its whole caption (the multi-line ones were cut at the top and bottom).
   static void checkCaptionsWhole(QWidget& window) {
@@ -103,6 +115,7 @@ class StationWindowTest : public QObject {
     setSoundPlayer([this](const std::string& name) { sounds_.push_back(name); });
   }
   void cleanup() {
+    delete questionWatcher_;
     setSoundPlayer(nullptr);
     poller_.reset();
     link_.reset();
@@ -169,11 +182,24 @@ class StationWindowTest : public QObject {
     answerQuestionsWithNone();
     playTest(window, false);
     QCOMPARE(questionsSeen_.front(), std::string("cookerQuestion"));
+    QCOMPARE(questionEndsSent(), size_t{1});
     QCOMPARE(shown(window.findChild<QLabel*>("result4")), QStringLiteral("F"));
     QCOMPARE(shown(window.findChild<QLabel*>("result")), QStringLiteral("F"));
     QVERIFY(std::find(sounds_.begin(), sounds_.end(), "false.wav") != sounds_.end());
     QVERIFY(std::find(sounds_.begin(), sounds_.end(), "end.wav") == sounds_.end());
     saveScreenshot(&window, "station_window_rzth_failed");
+  }
+
+  // Escape on the cooker/converter question answers "Keiner" and tells the tester, as the button.
+  void escapeOnTheCookerQuestionTellsTheTester() {
+    StationWindow window(state_, run_);
+    QVERIFY(window.openTest());
+    window.show();
+    answerQuestionsWithNone(true);
+    playTest(window, false);
+    QCOMPARE(questionsSeen_.front(), std::string("cookerQuestion"));
+    QCOMPARE(questionEndsSent(), size_t{1});
+    QCOMPARE(shown(window.findChild<QLabel*>("result")), QStringLiteral("F"));
   }
 
   void savingNothingAndCancelKeepTheDialog() {

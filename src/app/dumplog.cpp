@@ -1,7 +1,6 @@
 #include "app/dumplog.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -63,16 +62,12 @@ int openLogFile(const std::string& path, int flags) {
   return fd;
 }
 
-// Every write to the log and every cut of it is made under an flock on the log: two runs that log
-// at once (the desktop and a batch job) must not cut what the other just wrote.
-void lockLog(int fd) {
-  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) continue;
-}
-
 bool appendToLog(const std::string& path, const std::string& bytes) {
   int fd = openLogFile(path, O_WRONLY | O_CREAT | O_APPEND);
   if (fd < 0) return false;
-  lockLog(fd);
+  // Every write to the log and every cut of it is made under an flock on the log: two runs that
+  // log at once (the desktop and a batch job) must not cut what the other just wrote.
+  platform::lockExclusive(fd);
   bool ok = platform::writeAllTo(fd, bytes);
   ::close(fd);
   return ok;
@@ -229,7 +224,7 @@ void DumpLog::deviceReadLine(const std::string& text) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   int fd = openLogFile(path_, O_WRONLY | O_CREAT | O_APPEND);
   if (fd < 0) return;
-  lockLog(fd);
+  platform::lockExclusive(fd);
   // Cut back to the mark: everything logged since the previous device-read line is dropped, but
   // only while the log holds nothing beyond it but this run's own lines: another run's lines stay,
   // and a log that another run cut shorter is never stretched with NUL bytes. A log that cannot

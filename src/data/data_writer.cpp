@@ -1,7 +1,6 @@
 #include "data/data_writer.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -93,7 +92,7 @@ bool appendRecordToDataFile(const std::string& path, std::string_view code, std:
   // renames over a line the other just added.
   const std::string folder = platform::dirPart(path);
   int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  while (folderFd >= 0 && ::flock(folderFd, LOCK_EX) != 0 && errno == EINTR) continue;
+  if (folderFd >= 0) platform::lockExclusive(folderFd);
   struct FolderLock {
     int fd;
     ~FolderLock() {

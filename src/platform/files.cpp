@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,10 @@ bool isWriteProtected(const std::string& path) {
   struct stat st;
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
   return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+void lockExclusive(int fd) {
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) continue;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

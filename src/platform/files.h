@@ -14,6 +14,8 @@ bool isRegularFile(const std::string& path);
 // write bit at all, as a read-only file on Windows): replacing it through a temporary name would
 // need only the folder's permission, so writers of the user's data ask this first.
 bool isWriteProtected(const std::string& path);
+// Waits for an exclusive flock on fd (again after a signal); it holds until fd is closed.
+void lockExclusive(int fd);
 // True when both paths name the same existing file (device and inode), however they are spelt:
 // a link, "./", another case on a case-folding file system.
 bool sameFile(const std::string& a, const std::string& b);

@@ -1,7 +1,6 @@
 #include "platform/settings_files.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,9 +76,7 @@ SettingsLock::SettingsLock(const std::string& lockFile) : lockFile_(lockFile) {
   HeldLock& held = heldLocks()[lockFile_];
   if (held.depth++ > 0) return;
   held.fd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (held.fd >= 0)
-    while (::flock(held.fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+  if (held.fd >= 0) lockExclusive(held.fd);
 }
 
 SettingsLock::~SettingsLock() {

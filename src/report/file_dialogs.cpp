@@ -74,9 +74,6 @@ bool runDialog(bool save, std::string& path, const std::string& filterText, int*
   request.title = title;
   request.filters = dialogFilters(filterText);
   request.mustExist = !save;
-  // The question before replacing a file is asked below, about the name the extension check
-  // gives ("bericht" becomes "bericht.RTF"), not by the Host's dialog about the name typed.
-  request.confirmOverwrite = false;
   std::string proposed = PrepareDialogPath(path);
   int passedIndex = filterIndex ? *filterIndex : 1;
   for (;;) {
@@ -102,6 +99,8 @@ bool runDialog(bool save, std::string& path, const std::string& filterText, int*
       proposed = chosen;
       continue;
     }
+    // The question before replacing a file is about the name the extension check gives ("bericht"
+    // becomes "bericht.RTF"), so it is asked here on every Host, not by the dialog about the name typed.
     if (save && overwriteQuestion && platform::fileExists(chosen) &&
         app::MsgBox(app::kMbExclamationYesNo, msg::kOverwriteQuestion, chosen.c_str()) != ui::IDYES) {
       proposed = chosen;

@@ -316,6 +316,17 @@ TEST_F(LoadingTest, ValuesWrittenBackOutliveTheRecordTable) {
   EXPECT_EQ(std::string(m().image()), "VDE0701,4.0\r\n27,A1\0" "41,x\r\n27,B2\0\r\n"s);
 }
 
+// The data a tester just sent never replace a data file the user made read-only: they stay in
+// their temporary file, and the user is told where.
+TEST_F(LoadingTest, AFileJustReadNeverReplacesAReadOnlyDataFile) {
+  const std::string temp = write("vtstemp.pt", "VDE0100,3.0\r\n"), target = write("anlage.pt", "alt");
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  EXPECT_FALSE(data::StoreReadFile(temp, target));
+  EXPECT_EQ(read(target), "alt");
+  EXPECT_EQ(read(temp), "VDE0100,3.0\r\n");
+  EXPECT_EQ(shown().back(), "Daten werden in der Datei " + temp + " gespeichert.");
+}
+
 TEST_F(LoadingTest, AppendingToATableFileAsksFirst) {
   app::session().options.batchDataFile = "x";
   ASSERT_EQ(data::LoadDataFile(demo("Luxator_Lager.pm")), 1);
